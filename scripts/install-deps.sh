@@ -10,6 +10,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsimpleini-dev libsodium-dev qtkeychain-qt6-dev
   libbenchmark-dev
+  libgsf-1-dev libxlsxwriter-dev python3-xlrd python3-openpyxl
   xvfb xauth fonts-dejavu-core
 )
 
