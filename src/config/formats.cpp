@@ -149,7 +149,8 @@ QString formatDecimal(const QString &format, bool negative, const QString &absTe
     const QStringList sections = splitSections(format);
     const Section pos = parseSection(sections[0]);
     const QString rounded = roundDecimalText(absText, pos.maxDecimals);
-    const bool isZero = std::all_of(rounded.begin(), rounded.end(), [](QChar c) { return c == u'0' || c == u'.'; });
+    const bool isZero =
+        std::all_of(rounded.begin(), rounded.end(), [](QChar c) { return c == u'0' || c == u'.'; });
     if (isZero && sections.size() >= 3 && !sections[2].isEmpty())
         return applySection(parseSection(sections[2]), absText);
     if (negative && !isZero) {
@@ -189,9 +190,18 @@ Formats Formats::program()
 
 namespace formats {
 
-const Formats &current() { return g_current; }
-void set(const Formats &f) { g_current = f; }
-void setProgramFormats() { g_current = Formats::program(); }
+const Formats &current()
+{
+    return g_current;
+}
+void set(const Formats &f)
+{
+    g_current = f;
+}
+void setProgramFormats()
+{
+    g_current = Formats::program();
+}
 
 QString formatFloat(const QString &format, const Money &value)
 {
@@ -202,10 +212,13 @@ QString formatFloat(const QString &format, const Money &value)
 QString formatFloat(const QString &format, double value)
 {
     if (!std::isfinite(value))
-        return std::isnan(value) ? QStringLiteral("NAN") : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
+        return std::isnan(value) ? QStringLiteral("NAN")
+                                 : (value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
     const bool negative = value < 0;
     // 17 significant digits are enough to carry any double exactly into the rounding below.
-    QString abs = QString::number(std::fabs(value), 'f', std::max(0, 16 - int(std::floor(std::log10(std::max(std::fabs(value), 1e-300))))));
+    QString abs =
+        QString::number(std::fabs(value), 'f',
+                        std::max(0, 16 - int(std::floor(std::log10(std::max(std::fabs(value), 1e-300))))));
     if (std::fabs(value) < 1e-300)
         abs = QStringLiteral("0");
     return formatDecimal(format, negative, abs);
@@ -244,7 +257,8 @@ QString formatDateTime(const QString &pattern, const QDateTime &value)
             break;
         case u'm':
             if (lastWasHour && run <= 2) {
-                out += run == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, u'0');
+                out += run == 1 ? QString::number(t.minute())
+                                : QString::number(t.minute()).rightJustified(2, u'0');
             } else if (run == 1) {
                 out += QString::number(d.month());
             } else if (run == 2) {
@@ -263,10 +277,12 @@ QString formatDateTime(const QString &pattern, const QDateTime &value)
             out += run == 1 ? QString::number(t.hour()) : QString::number(t.hour()).rightJustified(2, u'0');
             break;
         case u'n':
-            out += run == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, u'0');
+            out +=
+                run == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, u'0');
             break;
         case u's':
-            out += run == 1 ? QString::number(t.second()) : QString::number(t.second()).rightJustified(2, u'0');
+            out +=
+                run == 1 ? QString::number(t.second()) : QString::number(t.second()).rightJustified(2, u'0');
             break;
         case u'z':
             out += run < 3 ? QString::number(t.msec()) : QString::number(t.msec()).rightJustified(3, u'0');

@@ -51,7 +51,10 @@ bool isKeyLine(const QString &line, const QString &key, QString *value)
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+{
+}
 
 QString IniFile::read(const QString &section, const QString &key, const QString &defaultValue) const
 {
@@ -111,7 +114,7 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
         }
     }
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) || f.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8()) < 0 ||
-        !f.commit())
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8()) < 0 || !f.commit())
         throw AppError(QStringLiteral("Ayar dosyasına yazılamadı: %1\n%2").arg(m_path, f.errorString()));
 }

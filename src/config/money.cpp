@@ -89,8 +89,8 @@ std::optional<Money> Money::parse(const QString &input, QChar decimalSeparator, 
     }
     if (i != text.size() || !anyDigit)
         return std::nullopt;
-    std::int64_t fracUnits = fracDigits <= Scale ? frac * pow10(Scale - fracDigits)
-                                                 : divHalfEven(frac, pow10(fracDigits - Scale));
+    std::int64_t fracUnits =
+        fracDigits <= Scale ? frac * pow10(Scale - fracDigits) : divHalfEven(frac, pow10(fracDigits - Scale));
     std::int64_t units = whole * One + fracUnits;
     return Money(negative ? -units : units);
 }

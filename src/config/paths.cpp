@@ -7,7 +7,10 @@
 
 namespace paths {
 
-QString installDir() { return QCoreApplication::applicationDirPath(); }
+QString installDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 QString settingsFile(const QString &name, const QString &installDir)
 {

@@ -7,7 +7,10 @@
 
 namespace settings {
 
-DbSettings defaultDbSettings() { return {QString(), QStringLiteral("SYSDBA"), QStringLiteral("plumbtide")}; }
+DbSettings defaultDbSettings()
+{
+    return {QString(), QStringLiteral("SYSDBA"), QStringLiteral("plumbtide")};
+}
 
 DbSettings readDbSettings(const QString &installDir)
 {

@@ -12,12 +12,17 @@ Responder g_responder;
 QString titleOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Warning: return QStringLiteral("Uyarı");
-    case Kind::Info: return QStringLiteral("Bilgi");
-    case Kind::Dikkat: return QStringLiteral("Dikkat");
-    case Kind::Onay: return QStringLiteral("Onay");
+    case Kind::Warning:
+        return QStringLiteral("Uyarı");
+    case Kind::Info:
+        return QStringLiteral("Bilgi");
+    case Kind::Dikkat:
+        return QStringLiteral("Dikkat");
+    case Kind::Onay:
+        return QStringLiteral("Onay");
     case Kind::Plain:
-    case Kind::Error: return appinfo::Title;
+    case Kind::Error:
+        return appinfo::Title;
     }
     return appinfo::Title;
 }
@@ -41,19 +46,34 @@ QMessageBox::StandardButton show(QWidget *parent, Kind kind, QMessageBox::Icon i
 
 } // namespace
 
-void warning(QWidget *parent, const QString &text) { show(parent, Kind::Warning, QMessageBox::Critical, text, QMessageBox::Ok); }
-void info(QWidget *parent, const QString &text) { show(parent, Kind::Info, QMessageBox::Information, text, QMessageBox::Ok); }
-void plain(QWidget *parent, const QString &text) { show(parent, Kind::Plain, QMessageBox::NoIcon, text, QMessageBox::Ok); }
-void error(QWidget *parent, const QString &text) { show(parent, Kind::Error, QMessageBox::Critical, text, QMessageBox::Ok); }
+void warning(QWidget *parent, const QString &text)
+{
+    show(parent, Kind::Warning, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+void info(QWidget *parent, const QString &text)
+{
+    show(parent, Kind::Info, QMessageBox::Information, text, QMessageBox::Ok);
+}
+void plain(QWidget *parent, const QString &text)
+{
+    show(parent, Kind::Plain, QMessageBox::NoIcon, text, QMessageBox::Ok);
+}
+void error(QWidget *parent, const QString &text)
+{
+    show(parent, Kind::Error, QMessageBox::Critical, text, QMessageBox::Ok);
+}
 
 bool ask(QWidget *parent, Kind kind, const QString &text)
 {
-    const QMessageBox::Icon icon = kind == Kind::Info ? QMessageBox::Information
+    const QMessageBox::Icon icon = kind == Kind::Info      ? QMessageBox::Information
                                    : kind == Kind::Warning ? QMessageBox::Critical
                                                            : QMessageBox::Question;
     return show(parent, kind, icon, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void setResponder(Responder responder) { g_responder = std::move(responder); }
+void setResponder(Responder responder)
+{
+    g_responder = std::move(responder);
+}
 
 } // namespace msg

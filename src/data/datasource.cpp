@@ -1,0 +1,96 @@
+#include "datasource.h"
+
+#include "dataset.h"
+
+DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_dataSet(dataSet)
+{
+    connect(dataSet, &DataSet::aboutToReset, this, [this] { beginResetModel(); });
+    connect(dataSet, &DataSet::reset, this, [this] { endResetModel(); });
+    connect(dataSet, &DataSet::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(dataSet, &DataSet::rowInserted, this, [this] { endInsertRows(); });
+    connect(dataSet, &DataSet::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(dataSet, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(dataSet, &DataSet::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_dataSet->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_dataSet->fieldNames().size());
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return m_dataSet->value(index.row(), index.column());
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    m_dataSet->setValue(index.row(), index.column(), value);
+    return true;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return m_dataSet->column(section).name;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_dataSet->canModify())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+DataSource::DataSource(DataSet *dataSet, QObject *parent)
+    : QObject(parent)
+    , m_dataSet(dataSet)
+    , m_model(new DataSetModel(dataSet, this))
+    , m_selection(new QItemSelectionModel(m_model, this))
+{
+    connect(dataSet, &DataSet::currentRowChanged, this, &DataSource::syncFromDataSet);
+    connect(m_selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (m_syncing || !current.isValid() || current.row() == m_dataSet->currentRow())
+            return;
+        m_syncing = true;
+        try {
+            m_dataSet->setCurrentRow(current.row());
+        } catch (...) {
+            m_syncing = false;
+            syncFromDataSet(m_dataSet->currentRow()); // the move failed: the grid follows back
+            throw;
+        }
+        m_syncing = false;
+    });
+}
+
+void DataSource::syncFromDataSet(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const int column = std::max(m_selection->currentIndex().column(), 0);
+    if (row < 0)
+        m_selection->clearCurrentIndex();
+    else
+        m_selection->setCurrentIndex(
+            m_model->index(row, std::min(column, std::max(m_model->columnCount() - 1, 0))),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}

@@ -1,0 +1,725 @@
+#include "firebird.h"
+
+#include "config/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <firebird/Interface.h>
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+IMaster *master()
+{
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+
+IUtil *util()
+{
+    return master()->getUtilInterface();
+}
+
+QString statusText(IStatus *status)
+{
+    char buf[4096];
+    util()->formatStatus(buf, sizeof buf, status);
+    return QString::fromUtf8(buf).trimmed();
+}
+
+// Runs f with a throwing status; Firebird's exceptions become DbError with the server's text.
+template <typename F> auto call(F &&f)
+{
+    ThrowStatusWrapper status(master()->getStatus());
+    struct Disposer
+    {
+        ThrowStatusWrapper &s;
+        ~Disposer() { s.dispose(); }
+    } disposer{status};
+    try {
+        return f(&status);
+    } catch (const FbException &e) {
+        throw DbError(statusText(e.getStatus()));
+    }
+}
+
+// ":NAME" parameters become "?"; strings, quoted names and comments are left alone.
+QString positionalSql(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const int end = sql.indexOf(c, i + 1);
+            const int stop = end < 0 ? sql.size() - 1 : end;
+            out += sql.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const int end = sql.indexOf(u'\n', i);
+            const int stop = end < 0 ? sql.size() - 1 : end;
+            out += sql.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const int stop = end < 0 ? sql.size() - 1 : end + 1;
+            out += sql.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            int j = i + 1;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
+                ++j;
+            names->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += u'?';
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::int64_t pow10(int n)
+{
+    std::int64_t r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+QString toText(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toPlainString(Money::Scale);
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+// An exact numeric parameter as an integer scaled by 10^scale.
+std::int64_t toScaled(const QVariant &v, int scale, const QString &name)
+{
+    std::optional<Money> m;
+    if (v.metaType() == QMetaType::fromType<Money>()) {
+        m = v.value<Money>();
+    } else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
+        m = Money::fromDouble(v.toDouble());
+    } else if (v.metaType().id() == QMetaType::QString) {
+        m = Money::parse(v.toString(), u'.', QChar());
+    } else {
+        bool ok = false;
+        const qlonglong i = v.toLongLong(&ok);
+        if (ok && scale == 0)
+            return i;
+        if (ok)
+            m = Money::fromWhole(i);
+    }
+    if (!m)
+        throw DbError(QStringLiteral("%1 alanına sayı olmayan bir değer yazılamaz: %2").arg(name, toText(v)));
+    if (scale == Money::Scale)
+        return m->units();
+    if (scale < Money::Scale) {
+        const std::int64_t f = pow10(Money::Scale - scale);
+        return m->roundedHalfEven(scale).units() / f;
+    }
+    return m->units() * pow10(scale - Money::Scale);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Database
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (...) {
+        // a destructor must not throw; the end action was attempted
+    }
+}
+
+IAttachment *Database::handle() const
+{
+    if (!m_att)
+        throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    return m_att;
+}
+
+static std::pair<IXpbBuilder *, IProvider *> makeDpb(ThrowStatusWrapper *s, const ConnectParams &p,
+                                                     bool creating)
+{
+    IXpbBuilder *dpb = util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertTag(s, isc_dpb_utf8_filename);
+    dpb->insertString(s, isc_dpb_user_name, p.user.toUtf8().constData());
+    dpb->insertString(s, isc_dpb_password, p.password.toUtf8().constData());
+    dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
+    if (creating) {
+        dpb->insertInt(s, isc_dpb_sql_dialect, 3);
+        dpb->insertInt(s, isc_dpb_page_size, 8192);
+        dpb->insertString(s, isc_dpb_set_db_charset, "UTF8");
+    }
+    return {dpb, master()->getDispatcher()};
+}
+
+void Database::open()
+{
+    if (m_att)
+        return;
+    if (m_params.database.isEmpty())
+        throw DbError(QStringLiteral("Veri tabanı dosyası belirtilmemiş."));
+    m_att = call([&](ThrowStatusWrapper *s) {
+        auto [dpb, prov] = makeDpb(s, m_params, false);
+        IAttachment *att = nullptr;
+        try {
+            att = prov->attachDatabase(s, m_params.database.toUtf8().constData(), dpb->getBufferLength(s),
+                                       dpb->getBuffer(s));
+        } catch (...) {
+            dpb->dispose();
+            prov->release();
+            throw;
+        }
+        dpb->dispose();
+        prov->release();
+        return att;
+    });
+}
+
+void Database::create()
+{
+    if (m_att)
+        throw DbError(QStringLiteral("Veri tabanı bağlantısı zaten açık."));
+    m_att = call([&](ThrowStatusWrapper *s) {
+        auto [dpb, prov] = makeDpb(s, m_params, true);
+        IAttachment *att = nullptr;
+        try {
+            att = prov->createDatabase(s, m_params.database.toUtf8().constData(), dpb->getBufferLength(s),
+                                       dpb->getBuffer(s));
+        } catch (...) {
+            dpb->dispose();
+            prov->release();
+            throw;
+        }
+        dpb->dispose();
+        prov->release();
+        return att;
+    });
+}
+
+void Database::close()
+{
+    if (!m_att)
+        return;
+    // End action: whatever is still running is committed. The first failure is reported after
+    // the connection is closed, so the connection never stays half open.
+    std::optional<DbError> failure;
+    for (Transaction *t : QList<Transaction *>(m_transactions)) {
+        try {
+            t->endOnClose();
+        } catch (const DbError &e) {
+            if (!failure)
+                failure = e;
+        }
+    }
+    try {
+        call([&](ThrowStatusWrapper *s) { m_att->detach(s); });
+    } catch (const DbError &e) {
+        m_att->release();
+        if (!failure)
+            failure = e;
+    }
+    m_att = nullptr;
+    if (failure)
+        throw *failure;
+}
+
+void Database::executeImmediate(const QString &sql)
+{
+    Transaction tr(*this);
+    tr.start();
+    call([&](ThrowStatusWrapper *s) {
+        handle()->execute(s, tr.handle(), 0, sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    });
+    tr.commit();
+}
+
+void Database::attachTransaction(Transaction *t)
+{
+    if (!m_transactions.contains(t))
+        m_transactions.append(t);
+}
+
+void Database::detachTransaction(Transaction *t)
+{
+    m_transactions.removeAll(t);
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    m_db.attachTransaction(this);
+}
+
+Transaction::~Transaction()
+{
+    try {
+        endOnClose();
+    } catch (...) {
+        // a destructor must not throw
+    }
+    m_db.detachTransaction(this);
+}
+
+void Transaction::start()
+{
+    if (m_tra)
+        return;
+    m_tra = call([&](ThrowStatusWrapper *s) {
+        IXpbBuilder *tpb = util()->getXpbBuilder(s, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(s, isc_tpb_write);
+        tpb->insertTag(s, isc_tpb_nowait);
+        tpb->insertTag(s, isc_tpb_read_committed);
+        tpb->insertTag(s, isc_tpb_rec_version);
+        ITransaction *t = nullptr;
+        try {
+            t = m_db.handle()->startTransaction(s, tpb->getBufferLength(s), tpb->getBuffer(s));
+        } catch (...) {
+            tpb->dispose();
+            throw;
+        }
+        tpb->dispose();
+        return t;
+    });
+}
+
+void Transaction::commit()
+{
+    if (!m_tra)
+        return;
+    call([&](ThrowStatusWrapper *s) { m_tra->commit(s); });
+    m_tra = nullptr;
+}
+
+void Transaction::rollback()
+{
+    if (!m_tra)
+        return;
+    call([&](ThrowStatusWrapper *s) { m_tra->rollback(s); });
+    m_tra = nullptr;
+}
+
+void Transaction::commitRetaining()
+{
+    startIfNeeded();
+    call([&](ThrowStatusWrapper *s) { m_tra->commitRetaining(s); });
+}
+
+void Transaction::rollbackRetaining()
+{
+    startIfNeeded();
+    call([&](ThrowStatusWrapper *s) { m_tra->rollbackRetaining(s); });
+}
+
+void Transaction::endOnClose()
+{
+    if (!m_tra)
+        return;
+    try {
+        commit();
+    } catch (...) {
+        m_tra->release();
+        m_tra = nullptr;
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- Statement
+
+bool Column::isText() const
+{
+    return type == SQL_TEXT || type == SQL_VARYING || (type == SQL_BLOB && subType == 1);
+}
+
+bool Column::isExactNumeric() const
+{
+    return (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && scale > 0;
+}
+
+struct Statement::Impl
+{
+    Database &db;
+    QString positional;
+    IStatement *stmt = nullptr;
+    IMessageMetadata *in = nullptr;
+    IMessageMetadata *out = nullptr;
+    IAttachment *preparedOn = nullptr;
+    unsigned type = 0;
+
+    explicit Impl(Database &d)
+        : db(d)
+    {
+    }
+    ~Impl() { release(); }
+
+    void release()
+    {
+        if (in)
+            in->release();
+        if (out)
+            out->release();
+        if (stmt)
+            stmt->release();
+        in = out = nullptr;
+        stmt = nullptr;
+        preparedOn = nullptr;
+    }
+
+    void prepare(Transaction &tr, std::vector<Column> &columns)
+    {
+        IAttachment *att = db.handle();
+        if (stmt && preparedOn == att)
+            return;
+        release();
+        call([&](ThrowStatusWrapper *s) {
+            stmt = att->prepare(s, tr.handle(), 0, positional.toUtf8().constData(), 3,
+                                IStatement::PREPARE_PREFETCH_METADATA);
+            in = stmt->getInputMetadata(s);
+            out = stmt->getOutputMetadata(s);
+            type = stmt->getType(s);
+            columns.clear();
+            const unsigned n = out->getCount(s);
+            for (unsigned i = 0; i < n; ++i) {
+                Column c;
+                c.name = QString::fromUtf8(out->getAlias(s, i));
+                c.type = int(out->getType(s, i) & ~1u);
+                c.subType = out->getSubType(s, i);
+                c.scale = -out->getScale(s, i);
+                c.length = int(out->getLength(s, i));
+                c.charSet = int(out->getCharSet(s, i));
+                columns.push_back(c);
+            }
+        });
+        preparedOn = att;
+    }
+
+    void writeBlob(ThrowStatusWrapper *ts, Transaction &tr, ISC_QUAD *id, const QByteArray &bytes)
+    {
+        IBlob *blob = db.handle()->createBlob(ts, tr.handle(), id, 0, nullptr);
+        for (qsizetype pos = 0; pos < bytes.size(); pos += 32000) {
+            const auto len = unsigned(std::min<qsizetype>(32000, bytes.size() - pos));
+            blob->putSegment(ts, len, bytes.constData() + pos);
+        }
+        blob->close(ts);
+    }
+
+    QByteArray readBlob(ThrowStatusWrapper *s, Transaction &tr, ISC_QUAD *id)
+    {
+        IBlob *blob = db.handle()->openBlob(s, tr.handle(), id, 0, nullptr);
+        QByteArray bytes;
+        char buf[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int rc = blob->getSegment(s, sizeof buf, buf, &got);
+            if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+                bytes.append(buf, got);
+            else
+                break;
+        }
+        blob->close(s);
+        return bytes;
+    }
+
+    std::vector<unsigned char> input(ThrowStatusWrapper *s, Transaction &tr, const QStringList &names,
+                                     const ParamValue &param)
+    {
+        std::vector<unsigned char> buf(in->getMessageLength(s));
+        const unsigned n = in->getCount(s);
+        for (unsigned i = 0; i < n; ++i) {
+            const QString &name = names.value(int(i));
+            const QVariant v = param(name);
+            unsigned char *field = buf.data() + in->getOffset(s, i);
+            auto *nullFlag = reinterpret_cast<short *>(buf.data() + in->getNullOffset(s, i));
+            if (!v.isValid() || v.isNull()) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            const unsigned type = in->getType(s, i) & ~1u;
+            const unsigned length = in->getLength(s, i);
+            const int scale = -in->getScale(s, i);
+            switch (type) {
+            case SQL_VARYING:
+            case SQL_TEXT: {
+                const QByteArray bytes = toText(v).toUtf8();
+                if (unsigned(bytes.size()) > length)
+                    throw DbError(QStringLiteral("%1 alanına yazılan metin çok uzun (en çok %2 bayt): %3")
+                                      .arg(name)
+                                      .arg(length)
+                                      .arg(toText(v)));
+                if (type == SQL_VARYING) {
+                    const auto len = static_cast<unsigned short>(bytes.size());
+                    std::memcpy(field, &len, sizeof len);
+                    std::memcpy(field + sizeof len, bytes.constData(), bytes.size());
+                } else {
+                    std::memset(field, ' ', length);
+                    std::memcpy(field, bytes.constData(), bytes.size());
+                }
+                break;
+            }
+            case SQL_SHORT: {
+                const auto x = static_cast<short>(toScaled(v, scale, name));
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_LONG: {
+                const auto x = static_cast<ISC_LONG>(toScaled(v, scale, name));
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_INT64: {
+                const ISC_INT64 x = toScaled(v, scale, name);
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_FLOAT: {
+                const float x = v.metaType() == QMetaType::fromType<Money>()
+                                    ? float(v.value<Money>().toDouble())
+                                    : v.toFloat();
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                const double x =
+                    v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const QDate d = v.toDate();
+                if (!d.isValid())
+                    throw DbError(
+                        QStringLiteral("%1 alanına geçersiz tarih yazılamaz: %2").arg(name, toText(v)));
+                const ISC_DATE x =
+                    util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const QTime t = v.toTime();
+                const ISC_TIME x = util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                                      unsigned(t.second()), unsigned(t.msec()) * 10);
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.metaType().id() == QMetaType::QDate
+                                         ? QDateTime(v.toDate(), QTime(0, 0))
+                                         : v.toDateTime();
+                if (!dt.isValid())
+                    throw DbError(
+                        QStringLiteral("%1 alanına geçersiz tarih yazılamaz: %2").arg(name, toText(v)));
+                ISC_TIMESTAMP x;
+                x.timestamp_date = util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
+                                                      unsigned(dt.date().day()));
+                x.timestamp_time =
+                    util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                       unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_BOOLEAN: {
+                const unsigned char x = v.toBool() ? 1 : 0;
+                std::memcpy(field, &x, sizeof x);
+                break;
+            }
+            case SQL_BLOB: {
+                const QByteArray bytes =
+                    v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : toText(v).toUtf8();
+                ISC_QUAD id;
+                writeBlob(s, tr, &id, bytes);
+                std::memcpy(field, &id, sizeof id);
+                break;
+            }
+            default:
+                throw DbError(
+                    QStringLiteral("%1 parametresinin türü desteklenmiyor (%2).").arg(name).arg(type));
+            }
+        }
+        return buf;
+    }
+
+    Row decode(ThrowStatusWrapper *s, Transaction &tr, const std::vector<Column> &columns, unsigned char *buf)
+    {
+        Row row(columns.size());
+        for (unsigned i = 0; i < columns.size(); ++i) {
+            const Column &c = columns[i];
+            if (*reinterpret_cast<short *>(buf + out->getNullOffset(s, i)))
+                continue;
+            unsigned char *field = buf + out->getOffset(s, i);
+            switch (c.type) {
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, field, sizeof len);
+                const auto *p = reinterpret_cast<const char *>(field + sizeof len);
+                row[i] = c.charSet == 1 ? QVariant(QByteArray(p, len)) : QVariant(QString::fromUtf8(p, len));
+                break;
+            }
+            case SQL_TEXT: {
+                const auto *p = reinterpret_cast<const char *>(field);
+                if (c.charSet == 1) {
+                    row[i] = QByteArray(p, c.length);
+                } else {
+                    QString t = QString::fromUtf8(p, c.length);
+                    while (t.endsWith(u' '))
+                        t.chop(1); // fixed-length text comes padded
+                    row[i] = t;
+                }
+                break;
+            }
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64: {
+                qint64 x = 0;
+                if (c.type == SQL_SHORT) {
+                    short v;
+                    std::memcpy(&v, field, sizeof v);
+                    x = v;
+                } else if (c.type == SQL_LONG) {
+                    ISC_LONG v;
+                    std::memcpy(&v, field, sizeof v);
+                    x = v;
+                } else {
+                    std::memcpy(&x, field, sizeof x);
+                }
+                if (c.scale > 0)
+                    row[i] = QVariant::fromValue(Money::fromScaled(x, c.scale).value_or(Money()));
+                else
+                    row[i] = QVariant::fromValue<qint64>(x);
+                break;
+            }
+            case SQL_FLOAT: {
+                float x;
+                std::memcpy(&x, field, sizeof x);
+                row[i] = double(x);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double x;
+                std::memcpy(&x, field, sizeof x);
+                row[i] = x;
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE x;
+                std::memcpy(&x, field, sizeof x);
+                unsigned y, m, d;
+                util()->decodeDate(x, &y, &m, &d);
+                row[i] = QDate(int(y), int(m), int(d));
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME x;
+                std::memcpy(&x, field, sizeof x);
+                unsigned h, m, sec, frac;
+                util()->decodeTime(x, &h, &m, &sec, &frac);
+                row[i] = QTime(int(h), int(m), int(sec), int(frac / 10));
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP x;
+                std::memcpy(&x, field, sizeof x);
+                unsigned y, mo, d, h, mi, sec, frac;
+                util()->decodeDate(x.timestamp_date, &y, &mo, &d);
+                util()->decodeTime(x.timestamp_time, &h, &mi, &sec, &frac);
+                row[i] = QDateTime(QDate(int(y), int(mo), int(d)),
+                                   QTime(int(h), int(mi), int(sec), int(frac / 10)));
+                break;
+            }
+            case SQL_BOOLEAN:
+                row[i] = *field != 0;
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, field, sizeof id);
+                const QByteArray bytes = readBlob(s, tr, &id);
+                row[i] = c.subType == 1 ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
+                break;
+            }
+            default:
+                throw DbError(
+                    QStringLiteral("%1 alanının türü desteklenmiyor (%2).").arg(c.name).arg(c.type));
+            }
+        }
+        return row;
+    }
+};
+
+Statement::Statement(Database &db, const QString &sql)
+    : d(std::make_unique<Impl>(db))
+    , m_sql(sql)
+{
+    d->positional = positionalSql(sql, &m_paramNames);
+}
+
+Statement::~Statement() = default;
+
+bool Statement::isSelect() const
+{
+    return d->type == isc_info_sql_stmt_select;
+}
+
+std::vector<Row> Statement::select(Transaction &tr, const ParamValue &param, int maxRows)
+{
+    tr.startIfNeeded();
+    d->prepare(tr, m_columns);
+    return call([&](ThrowStatusWrapper *s) {
+        std::vector<unsigned char> inBuf = d->input(s, tr, m_paramNames, param);
+        std::vector<unsigned char> outBuf(d->out->getMessageLength(s));
+        IResultSet *rs = d->stmt->openCursor(s, tr.handle(), d->in, inBuf.data(), d->out, 0);
+        std::vector<Row> rows;
+        try {
+            while ((maxRows < 0 || int(rows.size()) < maxRows) &&
+                   rs->fetchNext(s, outBuf.data()) == IStatus::RESULT_OK)
+                rows.push_back(d->decode(s, tr, m_columns, outBuf.data()));
+            rs->close(s);
+        } catch (...) {
+            rs->release();
+            throw;
+        }
+        return rows;
+    });
+}
+
+void Statement::execute(Transaction &tr, const ParamValue &param)
+{
+    tr.startIfNeeded();
+    d->prepare(tr, m_columns);
+    call([&](ThrowStatusWrapper *s) {
+        std::vector<unsigned char> inBuf = d->input(s, tr, m_paramNames, param);
+        std::vector<unsigned char> outBuf(d->out->getMessageLength(s));
+        d->stmt->execute(s, tr.handle(), d->in, inBuf.data(), d->out, outBuf.data());
+    });
+}
+
+qint64 nextGeneratorValue(Database &db, Transaction &tr, const QString &generator)
+{
+    for (QChar c : generator) {
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'$'))
+            throw DbError(QStringLiteral("Geçersiz üreteç adı: %1").arg(generator));
+    }
+    Statement st(db, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator));
+    const std::vector<Row> rows = st.select(tr, [](const QString &) { return QVariant(); });
+    return rows.empty() ? 0 : rows.front().front().toLongLong();
+}

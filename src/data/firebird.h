@@ -1,0 +1,150 @@
+#pragma once
+
+#include "config/errors.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+} // namespace Firebird
+
+// A thin layer over Firebird's own interfaces: connection, transaction and statement, each owning
+// its handle. Values travel as QVariant: QString (text, text blobs), qint64 (integers), Money
+// (NUMERIC/DECIMAL, as scaled integers), double, QDate, QTime, QDateTime, bool, QByteArray (binary
+// blobs); a null QVariant is SQL NULL. Every failure raises DbError with the server's text.
+
+class DbError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+class Transaction;
+
+struct ConnectParams
+{
+    QString database; // a local path (embedded engine) or "host[/port]:path" (server)
+    QString user;
+    QString password;
+};
+
+// A connection. Closing it, or destroying it, commits every transaction still running on it:
+// work that was posted but neither committed nor rolled back becomes permanent then.
+class Database final
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void setParams(const ConnectParams &p) { m_params = p; }
+    const ConnectParams &params() const { return m_params; }
+
+    void open();
+    void close();
+    bool isConnected() const { return m_att != nullptr; }
+
+    // Creates a new database file (UTF8, dialect 3) and leaves this connection attached to it.
+    void create();
+
+    // Runs a statement without parameters in its own transaction and commits it (DDL).
+    void executeImmediate(const QString &sql);
+
+    Firebird::IAttachment *handle() const;
+
+private:
+    friend class Transaction;
+    void attachTransaction(Transaction *t);
+    void detachTransaction(Transaction *t);
+
+    ConnectParams m_params;
+    Firebird::IAttachment *m_att = nullptr;
+    QList<Transaction *> m_transactions;
+};
+
+// A transaction with the parameters every data module uses: write, nowait, read_committed,
+// rec_version. The Database must outlive it.
+class Transaction final
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    Database &database() const { return m_db; }
+    void start();
+    void startIfNeeded()
+    {
+        if (!isActive())
+            start();
+    }
+    bool isActive() const { return m_tra != nullptr; }
+    void commit();
+    void rollback();
+    void commitRetaining();
+    void rollbackRetaining();
+
+    Firebird::ITransaction *handle() const { return m_tra; }
+
+private:
+    friend class Database;
+    void endOnClose(); // the end action: commit
+
+    Database &m_db;
+    Firebird::ITransaction *m_tra = nullptr;
+};
+
+struct Column
+{
+    QString name;    // alias as the select returns it
+    int type = 0;    // SQL_* code without the null bit
+    int subType = 0; // for blobs: 1 = text
+    int scale = 0;   // for exact numerics: digits after the point, positive
+    int length = 0;  // bytes of the message field
+    int charSet = 0;
+    bool isText() const;
+    bool isExactNumeric() const;
+};
+
+using Row = std::vector<QVariant>;
+
+// A prepared statement with named parameters (":NAME", ":OLD_ID"), bound by name.
+class Statement final
+{
+public:
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    const QString &sql() const { return m_sql; }
+    // Parameter names in order of appearance, upper case; a name may appear more than once.
+    const QStringList &paramNames() const { return m_paramNames; }
+    const std::vector<Column> &columns() const { return m_columns; }
+    bool isSelect() const;
+
+    // Parameters are looked up by name through the function; the transaction is started if needed.
+    using ParamValue = std::function<QVariant(const QString &name)>;
+    std::vector<Row> select(Transaction &tr, const ParamValue &param, int maxRows = -1);
+    void execute(Transaction &tr, const ParamValue &param);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString m_sql;
+    QStringList m_paramNames;
+    std::vector<Column> m_columns;
+};
+
+// The next value of a generator (increment 1).
+qint64 nextGeneratorValue(Database &db, Transaction &tr, const QString &generator);

@@ -1,0 +1,38 @@
+-- The master database: companies and users. Company and user keys come from one generator.
+CREATE GENERATOR GEN_FIRMA_TANIM_ID;
+
+CREATE TABLE FIRMA_TANIM (
+    ID            INTEGER NOT NULL PRIMARY KEY,
+    FIRMA_KODU    VARCHAR(100),
+    UNVANI        VARCHAR(100),
+    ADRES_1       VARCHAR(200),
+    ADRES_2       VARCHAR(200),
+    POSTA_KODU    VARCHAR(20),
+    ILCE          VARCHAR(100),
+    IL            VARCHAR(100),
+    TELEFON_1     VARCHAR(30),
+    TELEFON_2     VARCHAR(30),
+    FAKS          VARCHAR(30),
+    GSM           VARCHAR(30),
+    VERGI_DAIRESI VARCHAR(100),
+    VERGI_NO      VARCHAR(30),
+    WEB_ADRESI    VARCHAR(200),
+    EMAIL_ADRESI  VARCHAR(200),
+    OZEL_ALAN_1   VARCHAR(100),
+    OZEL_ALAN_2   VARCHAR(100),
+    OZEL_ALAN_3   VARCHAR(100),
+    OZEL_ALAN_4   VARCHAR(100),
+    DATA_YOL      VARCHAR(100),
+    NOTLAR        BLOB SUB_TYPE TEXT
+);
+
+CREATE TABLE KULLANICI (
+    ID            INTEGER NOT NULL PRIMARY KEY,
+    KULLANICI_ADI VARCHAR(100),
+    SIFRE         VARCHAR(255),
+    EKLE          VARCHAR(5),
+    SIL           VARCHAR(5),
+    DEGISTIR      VARCHAR(5),
+    INCELE        VARCHAR(5),
+    YONETICI      VARCHAR(5)
+);
