@@ -2,6 +2,7 @@
 
 #include "config/formats.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
