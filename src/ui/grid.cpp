@@ -1,0 +1,1280 @@
+#include "grid.h"
+
+#include "excel.h"
+#include "gridfilter.h"
+
+#include "config/errors.h"
+#include "config/formats.h"
+#include "config/money.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCollator>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ui {
+namespace {
+
+constexpr int LayoutVersion = 1;
+const QString PasswordMask = QStringLiteral("\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
+
+QString columnKey(const GridColumn &c)
+{
+    if (!c.name.isEmpty())
+        return c.name;
+    return c.field.isEmpty() ? c.caption : c.field;
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return v.typeId() == qMetaTypeId<Money>();
+    }
+}
+
+QString formatValue(const GridColumn &c, const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (c.kind == GridColumn::Kind::Password)
+        return PasswordMask;
+    if (v.typeId() == qMetaTypeId<Money>())
+        return formats::formatFloat(c.format, v.value<Money>());
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return c.format.isEmpty() ? v.toString() : formats::formatFloat(c.format, v.toDouble());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formats::formatFloat(c.format, v.toDouble());
+    case QMetaType::QDate:
+        return c.format.isEmpty() ? formats::formatDate(v.toDate())
+                                  : formats::formatDateTime(c.format, QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime: {
+        const Formats &f = formats::current();
+        return formats::formatDateTime(
+            c.format.isEmpty() ? f.shortDatePattern + u' ' + f.longTimePattern : c.format, v.toDateTime());
+    }
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+// The grid's own model over the window's model: the grid's columns, and only the lines that pass
+// the filter, in the shown order. Shown and folded texts and sort keys are kept per column, so a
+// keystroke in the filter row does not format every cell again.
+class GridModel : public QAbstractTableModel
+{
+public:
+    explicit GridModel(QObject *parent)
+        : QAbstractTableModel(parent)
+    {
+        m_collator.setCaseSensitivity(Qt::CaseSensitive);
+    }
+
+    std::vector<GridColumn> columns;
+    std::vector<int> sourceColumn;
+    std::vector<int> lines;  // line -> model row
+    std::vector<int> lineOf; // model row -> line or -1
+    std::vector<FilterCondition> filters;
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    int currentLine = -1;
+
+    QAbstractItemModel *source() const { return m_source; }
+
+    void setSource(QAbstractItemModel *model)
+    {
+        if (m_source)
+            disconnect(m_source, nullptr, this, nullptr);
+        m_source = model;
+        if (model) {
+            connect(model, &QAbstractItemModel::modelReset, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::rowsInserted, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::rowsMoved, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::layoutChanged, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::columnsInserted, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::columnsRemoved, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::headerDataChanged, this, &GridModel::sourceReset);
+            connect(model, &QAbstractItemModel::dataChanged, this, &GridModel::sourceDataChanged);
+        }
+        sourceReset();
+    }
+
+    void addColumn(const GridColumn &c)
+    {
+        beginInsertColumns(QModelIndex(), int(columns.size()), int(columns.size()));
+        columns.push_back(c);
+        sourceColumn.push_back(findField(c.field));
+        filters.emplace_back();
+        m_cache.emplace_back();
+        endInsertColumns();
+    }
+
+    QVariant sourceValue(int row, int column) const
+    {
+        const int sc = sourceColumn[size_t(column)];
+        if (!m_source || sc < 0)
+            return QVariant();
+        return m_source->data(m_source->index(row, sc), Qt::EditRole);
+    }
+
+    const QString &shown(int row, int column) const { return cache(column).shown[size_t(row)]; }
+    const QString &folded(int row, int column) const { return cache(column).folded[size_t(row)]; }
+
+    // Filters and sorts again from the model; the grid restores the current line afterwards.
+    void rebuild()
+    {
+        beginResetModel();
+        lines.clear();
+        const int rows = m_source ? m_source->rowCount() : 0;
+        std::vector<int> active;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (!filters[c].isEmpty())
+                active.push_back(int(c));
+        }
+        lines.reserve(size_t(rows));
+        for (int r = 0; r < rows; ++r) {
+            const bool pass = std::all_of(active.begin(), active.end(), [&](int c) {
+                return filters[size_t(c)].matches(sourceValue(r, c), folded(r, c));
+            });
+            if (pass)
+                lines.push_back(r);
+        }
+        if (sortColumn >= 0) {
+            const std::vector<QCollatorSortKey> &keys = sortKeys(sortColumn);
+            const auto less = [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; };
+            if (sortOrder == Qt::AscendingOrder)
+                std::stable_sort(lines.begin(), lines.end(), less);
+            else
+                std::stable_sort(lines.begin(), lines.end(), [&](int a, int b) { return less(b, a); });
+        }
+        lineOf.assign(size_t(rows), -1);
+        for (size_t i = 0; i < lines.size(); ++i)
+            lineOf[size_t(lines[i])] = int(i);
+        currentLine = -1;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(lines.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(columns.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        const GridColumn &c = columns[size_t(index.column())];
+        const int row = lines[size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            if (c.kind == GridColumn::Kind::CheckBox || c.kind == GridColumn::Kind::Icon)
+                return QVariant();
+            return shown(row, index.column());
+        case Qt::EditRole:
+            return sourceValue(row, index.column());
+        case Qt::CheckStateRole:
+            if (c.kind != GridColumn::Kind::CheckBox)
+                return QVariant();
+            return sourceValue(row, index.column()).toString() == QLatin1String("True") ? Qt::Checked
+                                                                                        : Qt::Unchecked;
+        case Qt::DecorationRole:
+            return c.kind == GridColumn::Kind::Icon ? QVariant(c.icon) : QVariant();
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(c.alignment | Qt::AlignVCenter);
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal) {
+            if (role == Qt::DisplayRole && section < int(columns.size()))
+                return columns[size_t(section)].caption;
+            return QVariant();
+        }
+        if (role == Qt::DisplayRole)
+            return section == currentLine ? QStringLiteral("\u25B8") : QString();
+        return QVariant();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    QVariant summary(int column) const
+    {
+        const GridColumn &c = columns[size_t(column)];
+        if (c.summary == GridColumn::Summary::Count)
+            return int(lines.size());
+        if (c.summary != GridColumn::Summary::Sum)
+            return QVariant();
+        Money money;
+        double real = 0;
+        bool isMoney = true;
+        for (int row : lines) {
+            const QVariant v = sourceValue(row, column);
+            if (v.typeId() == qMetaTypeId<Money>()) {
+                money += v.value<Money>();
+            } else if (isNumber(v)) {
+                isMoney = false;
+                real += v.toDouble();
+            }
+        }
+        if (isMoney)
+            return QVariant::fromValue(money);
+        return real + money.toDouble();
+    }
+
+    std::function<void()> onRebuilt;     // the grid restores its current line
+    std::function<void()> onValuesShown; // the footer repaints
+
+private:
+    struct Cache
+    {
+        bool valid = false;
+        std::vector<QString> shown;
+        std::vector<QString> folded;
+        bool keysValid = false;
+        std::vector<QCollatorSortKey> keys;
+    };
+
+    int findField(const QString &field) const
+    {
+        if (!m_source || field.isEmpty())
+            return -1;
+        for (int i = 0; i < m_source->columnCount(); ++i) {
+            if (m_source->headerData(i, Qt::Horizontal, Qt::DisplayRole)
+                    .toString()
+                    .compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    QString textForSearch(int row, int column) const
+    {
+        const GridColumn &c = columns[size_t(column)];
+        if (c.kind == GridColumn::Kind::CheckBox)
+            return sourceValue(row, column).toString();
+        return formatValue(c, sourceValue(row, column));
+    }
+
+    Cache &cache(int column) const
+    {
+        Cache &k = m_cache[size_t(column)];
+        if (!k.valid) {
+            const int rows = m_source ? m_source->rowCount() : 0;
+            k.shown.resize(size_t(rows));
+            k.folded.resize(size_t(rows));
+            for (int r = 0; r < rows; ++r) {
+                k.shown[size_t(r)] = textForSearch(r, column);
+                k.folded[size_t(r)] = FilterCondition::fold(k.shown[size_t(r)]);
+            }
+            k.valid = true;
+        }
+        return k;
+    }
+
+    const std::vector<QCollatorSortKey> &sortKeys(int column) const
+    {
+        Cache &k = cache(column);
+        if (!k.keysValid) {
+            k.keys.clear();
+            k.keys.reserve(k.shown.size());
+            for (const QString &s : k.shown)
+                k.keys.push_back(m_collator.sortKey(s));
+            k.keysValid = true;
+        }
+        return k.keys;
+    }
+
+    void sourceReset()
+    {
+        for (size_t c = 0; c < columns.size(); ++c)
+            sourceColumn[c] = findField(columns[c].field);
+        for (Cache &k : m_cache)
+            k = Cache();
+        rebuild();
+        if (onRebuilt)
+            onRebuilt();
+    }
+
+    void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+    {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            Cache &k = m_cache[c];
+            if (!k.valid)
+                continue;
+            for (int r = topLeft.row(); r <= bottomRight.row() && r < int(k.shown.size()); ++r) {
+                k.shown[size_t(r)] = textForSearch(r, int(c));
+                k.folded[size_t(r)] = FilterCondition::fold(k.shown[size_t(r)]);
+                if (k.keysValid)
+                    k.keys[size_t(r)] = m_collator.sortKey(k.shown[size_t(r)]);
+            }
+        }
+        const bool reorders =
+            sortColumn >= 0 || std::any_of(filters.begin(), filters.end(),
+                                           [](const FilterCondition &f) { return !f.isEmpty(); });
+        if (reorders) {
+            rebuild();
+            if (onRebuilt)
+                onRebuilt();
+            return;
+        }
+        for (int r = topLeft.row(); r <= bottomRight.row() && r < int(lineOf.size()); ++r) {
+            if (lineOf[size_t(r)] >= 0)
+                emit dataChanged(index(lineOf[size_t(r)], 0), index(lineOf[size_t(r)], columnCount() - 1));
+        }
+        if (onValuesShown)
+            onValuesShown();
+    }
+
+    QAbstractItemModel *m_source = nullptr;
+    mutable std::vector<Cache> m_cache;
+    QCollator m_collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+};
+
+// The horizontal header, with the filter row drawn under the captions.
+class GridHeader : public QHeaderView
+{
+public:
+    GridHeader(Grid *grid, GridModel *model)
+        : QHeaderView(Qt::Horizontal, grid)
+        , m_grid(grid)
+        , m_model(model)
+    {
+        setSectionsMovable(true);
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setSortIndicatorShown(true);
+        setSortIndicatorClearable(true);
+        setSortIndicator(-1, Qt::AscendingOrder);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        m_prompt = new QLabel(viewport());
+        m_prompt->setIndent(4);
+        m_prompt->setStyleSheet(QStringLiteral("color: gray; background: palette(base);"));
+        m_prompt->installEventFilter(this);
+        connect(this, &QHeaderView::sectionResized, this, &GridHeader::placeEditors);
+        connect(this, &QHeaderView::sectionMoved, this, &GridHeader::placeEditors);
+        connect(this, &QHeaderView::geometriesChanged, this, &GridHeader::placeEditors);
+    }
+
+    int captionHeight = 23;
+    bool filterRowVisible = false;
+
+    int filterHeight() const { return filterRowVisible ? fontMetrics().height() + 8 : 0; }
+
+    QSize sizeHint() const override
+    {
+        return QSize(QHeaderView::sizeHint().width(), captionHeight + filterHeight());
+    }
+
+    QLineEdit *editor(int logical) const
+    {
+        return logical >= 0 && logical < m_editors.size() ? m_editors[logical] : nullptr;
+    }
+
+    void setPrompt(const QString &text)
+    {
+        m_prompt->setText(text);
+        placeEditors();
+    }
+
+    void placeEditors()
+    {
+        const int h = filterHeight();
+        for (int l = 0; l < m_editors.size(); ++l) {
+            QLineEdit *e = m_editors[l];
+            const bool show =
+                filterRowVisible && !isSectionHidden(l) && m_model->columns[size_t(l)].filterable;
+            e->setVisible(show);
+            if (show)
+                e->setGeometry(sectionViewportPosition(l), captionHeight, sectionSize(l), h);
+        }
+        updatePrompt();
+    }
+
+    void updatePrompt()
+    {
+        const bool anyText = std::any_of(m_editors.begin(), m_editors.end(), [](const QLineEdit *e) {
+            return !e->text().isEmpty() || e->hasFocus();
+        });
+        const bool show = filterRowVisible && !anyText && !m_prompt->text().isEmpty();
+        m_prompt->setVisible(show);
+        if (show) {
+            m_prompt->setGeometry(0, captionHeight, viewport()->width(), filterHeight());
+            m_prompt->raise();
+        }
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        QHeaderView::paintSection(painter, QRect(rect.x(), rect.y(), rect.width(), captionHeight), logical);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->position().y() < captionHeight)
+            QHeaderView::mousePressEvent(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_prompt && event->type() == QEvent::MouseButtonPress) {
+            const int l = logicalIndexAt(static_cast<QMouseEvent *>(event)->position().toPoint().x());
+            m_grid->focusFilterRow(l);
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            updatePrompt();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_grid->view()->setFocus();
+                return true;
+            }
+        }
+        return QHeaderView::eventFilter(watched, event);
+    }
+
+public:
+    void makeEditors()
+    {
+        while (m_editors.size() < count()) {
+            const int l = int(m_editors.size());
+            auto *e = new QLineEdit(viewport());
+            e->setFrame(false);
+            e->setObjectName(QStringLiteral("filter_%1").arg(l));
+            e->installEventFilter(this);
+            connect(e, &QLineEdit::textChanged, this,
+                    [this, l](const QString &text) { m_grid->setFilterText(l, text); });
+            m_editors.push_back(e);
+        }
+        placeEditors();
+    }
+
+private:
+    Grid *m_grid;
+    GridModel *m_model;
+    QList<QLineEdit *> m_editors;
+    QLabel *m_prompt;
+};
+
+// Summaries under their columns, placed by the header's sections.
+class GridFooter : public QWidget
+{
+public:
+    GridFooter(Grid *grid, QTableView *table)
+        : QWidget(grid)
+        , m_grid(grid)
+        , m_table(table)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().text().color());
+        QHeaderView *header = m_table->horizontalHeader();
+        const int x0 = m_table->viewport()->mapTo(m_grid, QPoint(0, 0)).x() - x();
+        for (int c = 0; c < m_grid->columnCount(); ++c) {
+            if (header->isSectionHidden(c) || m_grid->column(c).summary == GridColumn::Summary::None)
+                continue;
+            const QRect cell(x0 + header->sectionViewportPosition(c), 1, header->sectionSize(c),
+                             height() - 1);
+            p.drawText(cell.adjusted(3, 0, -3, 0), int(m_grid->column(c).summaryAlignment | Qt::AlignVCenter),
+                       m_grid->footerText(c));
+        }
+    }
+
+private:
+    Grid *m_grid;
+    QTableView *m_table;
+};
+
+// Check boxes centred, no focus rectangle, and the full text as a hint where it is cut.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        opt.state &= ~QStyle::State_HasFocus;
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid()) {
+            QStyledItemDelegate::paint(painter, opt, index);
+            return;
+        }
+        initStyleOption(&opt, index);
+        const QWidget *w = opt.widget;
+        QStyle *style = w ? w->style() : nullptr;
+        if (!style)
+            return;
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        QStyleOptionViewItem box = opt;
+        const int side = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w);
+        box.rect = QRect(opt.rect.center().x() - side / 2, opt.rect.center().y() - side / 2, side, side);
+        box.state = (opt.state & ~QStyle::State_HasFocus) |
+                    (check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int room =
+            option.rect.width() - 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        if (text.isEmpty() || option.fontMetrics.horizontalAdvance(text) <= room) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), text, view);
+        return true;
+    }
+};
+
+class GridTable : public QTableView
+{
+public:
+    GridTable(Grid *grid)
+        : QTableView(grid)
+        , m_grid(grid)
+    {
+    }
+
+    void refreshGeometry() { updateGeometries(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_grid->currentRow() >= 0)
+                emit m_grid->activated(m_grid->currentRow());
+            return;
+        }
+        if (m_grid->m_rowCommands && key == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+            emit m_grid->insertRequested();
+            return;
+        }
+        if (m_grid->m_rowCommands && key == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+            emit m_grid->deleteRequested();
+            return;
+        }
+        if (key == Qt::Key_Escape && !m_grid->m_search.isEmpty()) {
+            m_grid->m_search.clear();
+            return;
+        }
+        if (key == Qt::Key_Backspace && !m_grid->m_search.isEmpty()) {
+            m_grid->m_search.chop(1);
+            return;
+        }
+        const QString text = event->text();
+        if (!text.isEmpty() && text.at(0).isPrint() &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (!m_grid->incrementalSearch(m_grid->m_search + text))
+                QApplication::beep();
+            return;
+        }
+        m_grid->m_search.clear();
+        QTableView::keyPressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && event->button() == Qt::LeftButton) {
+            setCurrentIndex(index);
+            emit m_grid->activated(m_grid->currentRow());
+            return;
+        }
+        QTableView::mouseDoubleClickEvent(event);
+    }
+
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QTableView::currentChanged(current, previous);
+        if (current.column() != previous.column() || current.row() != previous.row())
+            m_grid->m_search.clear();
+        if (current.row() != previous.row())
+            m_grid->syncToSelection();
+    }
+
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        if (m_grid->m_footer)
+            m_grid->m_footer->update();
+    }
+
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dx && m_grid->m_footer)
+            m_grid->m_footer->update();
+    }
+
+private:
+    Grid *m_grid;
+};
+
+Grid::Grid(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new GridModel(this))
+{
+    m_table = new GridTable(this);
+    m_header = new GridHeader(this, m_model);
+    m_table->setHorizontalHeader(m_header);
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new GridDelegate(m_table));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+    QHeaderView *rows = m_table->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    rows->setFixedWidth(14);
+    rows->setSectionsClickable(false);
+    rows->hide();
+    m_footer = new GridFooter(this, m_table);
+    m_footer->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_table);
+    layout->addWidget(m_footer);
+    setFocusProxy(m_table);
+
+    m_model->onRebuilt = [this] { afterRowsChanged(); };
+    m_model->onValuesShown = [this] { m_footer->update(); };
+    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this](int logical, Qt::SortOrder order) {
+        if (m_syncing)
+            return;
+        if (logical >= 0 && !m_model->columns[size_t(logical)].sortable) {
+            sortByColumn(m_model->sortColumn, m_model->sortOrder); // the header flipped it by itself
+            return;
+        }
+        if (logical < 0)
+            clearSort();
+        else
+            sortByColumn(logical, order);
+    });
+    connect(m_header, &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint &pos) { showColumnMenu(m_header->mapToGlobal(pos)); });
+    connect(m_header, &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+}
+
+Grid::~Grid() = default;
+
+void Grid::setModel(QAbstractItemModel *model, QItemSelectionModel *currentRow)
+{
+    if (m_current)
+        disconnect(m_current, nullptr, this, nullptr);
+    m_current = currentRow;
+    if (m_current) {
+        connect(m_current, &QItemSelectionModel::currentChanged, this, &Grid::syncFromSelection);
+        connect(m_current, &QObject::destroyed, this, [this] { m_current = nullptr; });
+    }
+    m_model->setSource(model);
+}
+
+QAbstractItemModel *Grid::model() const
+{
+    return m_model->source();
+}
+
+int Grid::addColumn(const GridColumn &column)
+{
+    m_model->addColumn(column);
+    const int index = columnCount() - 1;
+    if (column.width > 0)
+        m_header->resizeSection(index, column.width);
+    if (!column.visible)
+        m_header->hideSection(index);
+    if (column.kind == GridColumn::Kind::Icon)
+        m_header->setSectionResizeMode(index, QHeaderView::Fixed);
+    m_header->makeEditors();
+    return index;
+}
+
+int Grid::columnCount() const
+{
+    return int(m_model->columns.size());
+}
+const GridColumn &Grid::column(int index) const
+{
+    return m_model->columns[size_t(index)];
+}
+
+int Grid::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columnCount(); ++i) {
+        const GridColumn &c = column(i);
+        if (columnKey(c) == name || c.field == name || c.caption == name)
+            return i;
+    }
+    return -1;
+}
+
+void Grid::setColumnVisible(int index, bool visible)
+{
+    m_header->setSectionHidden(index, !visible);
+    m_model->columns[size_t(index)].visible = visible;
+    m_header->placeEditors();
+    m_footer->update();
+}
+
+bool Grid::isColumnVisible(int index) const
+{
+    return !m_header->isSectionHidden(index);
+}
+int Grid::columnWidth(int index) const
+{
+    return m_header->sectionSize(index);
+}
+
+QList<int> Grid::visibleColumnsInOrder() const
+{
+    QList<int> out;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int l = m_header->logicalIndex(v);
+        if (!m_header->isSectionHidden(l))
+            out << l;
+    }
+    return out;
+}
+
+void Grid::setRowIndicatorVisible(bool on)
+{
+    m_table->verticalHeader()->setVisible(on);
+}
+
+void Grid::setHeaderHeight(int pixels)
+{
+    m_header->captionHeight = pixels;
+    m_header->placeEditors();
+    m_table->refreshGeometry();
+}
+
+void Grid::setAlternatingRowColors(bool on, const QColor &color)
+{
+    m_table->setAlternatingRowColors(on);
+    if (color.isValid()) {
+        QPalette p = m_table->palette();
+        p.setColor(QPalette::AlternateBase, color);
+        m_table->setPalette(p);
+    }
+}
+
+void Grid::setFitColumnsToWidth(bool on)
+{
+    m_header->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    for (int i = 0; i < columnCount(); ++i) {
+        if (column(i).kind == GridColumn::Kind::Icon)
+            m_header->setSectionResizeMode(i, QHeaderView::Fixed);
+    }
+}
+
+void Grid::setRowsFitText(bool on)
+{
+    m_rowsFitText = on;
+    m_table->setWordWrap(on);
+    m_table->verticalHeader()->setSectionResizeMode(on ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+}
+
+void Grid::setGridLinesVisible(bool on)
+{
+    m_table->setShowGrid(on);
+}
+void Grid::setFooterVisible(bool on)
+{
+    m_footer->setVisible(on);
+}
+bool Grid::isFooterVisible() const
+{
+    return !m_footer->isHidden();
+}
+
+void Grid::setFilterRowVisible(bool on)
+{
+    m_header->filterRowVisible = on;
+    m_header->placeEditors();
+    m_table->refreshGeometry();
+}
+
+bool Grid::isFilterRowVisible() const
+{
+    return m_header->filterRowVisible;
+}
+void Grid::setFilterPrompt(const QString &text)
+{
+    m_header->setPrompt(text);
+}
+
+void Grid::setSortingEnabled(bool on)
+{
+    for (GridColumn &c : m_model->columns)
+        c.sortable = on;
+}
+
+void Grid::setRowCommandsEnabled(bool on)
+{
+    m_rowCommands = on;
+}
+
+void Grid::setFilterText(int column, const QString &condition)
+{
+    if (QLineEdit *e = m_header->editor(column); e && e->text() != condition) {
+        e->setText(condition); // comes back here through textChanged
+        return;
+    }
+    m_model->filters[size_t(column)] = FilterCondition(condition);
+    m_model->rebuild();
+    afterRowsChanged();
+}
+
+QString Grid::filterText(int column) const
+{
+    const QLineEdit *e = m_header->editor(column);
+    return e ? e->text() : QString();
+}
+
+void Grid::clearFilter()
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QLineEdit *e = m_header->editor(c)) {
+            const QSignalBlocker block(e);
+            e->clear();
+        }
+        m_model->filters[size_t(c)] = FilterCondition();
+    }
+    m_model->rebuild();
+    afterRowsChanged();
+    m_header->updatePrompt();
+}
+
+void Grid::focusFilterRow(int column)
+{
+    if (!m_header->filterRowVisible)
+        setFilterRowVisible(true);
+    QLineEdit *e = m_header->editor(column);
+    if (!e || e->isHidden()) {
+        const QList<int> shown = visibleColumnsInOrder();
+        e = shown.isEmpty() ? nullptr : m_header->editor(shown.first());
+    }
+    if (!e)
+        return;
+    e->show();
+    e->setFocus(Qt::OtherFocusReason);
+    m_header->updatePrompt();
+}
+
+void Grid::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0) {
+        clearSort();
+        return;
+    }
+    m_model->sortColumn = column;
+    m_model->sortOrder = order;
+    {
+        const QSignalBlocker block(m_header);
+        m_header->setSortIndicator(column, order);
+    }
+    m_header->viewport()->update();
+    m_model->rebuild();
+    afterRowsChanged();
+}
+
+int Grid::sortColumn() const
+{
+    return m_model->sortColumn;
+}
+Qt::SortOrder Grid::sortOrder() const
+{
+    return m_model->sortOrder;
+}
+
+void Grid::clearSort()
+{
+    m_model->sortColumn = -1;
+    {
+        const QSignalBlocker block(m_header);
+        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+    m_header->viewport()->update();
+    m_model->rebuild();
+    afterRowsChanged();
+}
+
+int Grid::rowCount() const
+{
+    return int(m_model->lines.size());
+}
+int Grid::sourceRow(int line) const
+{
+    return m_model->lines[size_t(line)];
+}
+QVariant Grid::value(int line, int column) const
+{
+    return m_model->sourceValue(sourceRow(line), column);
+}
+
+QString Grid::displayText(int line, int column) const
+{
+    const GridColumn &c = this->column(column);
+    if (c.kind == GridColumn::Kind::Icon)
+        return QString();
+    return m_model->shown(sourceRow(line), column);
+}
+
+int Grid::currentRow() const
+{
+    const QModelIndex i = m_table->currentIndex();
+    return i.isValid() ? sourceRow(i.row()) : -1;
+}
+
+void Grid::setCurrentRow(int modelRow)
+{
+    if (modelRow < 0 || modelRow >= int(m_model->lineOf.size()) || m_model->lineOf[size_t(modelRow)] < 0)
+        return;
+    const int line = m_model->lineOf[size_t(modelRow)];
+    const int col = std::max(0, m_table->currentIndex().column());
+    m_table->setCurrentIndex(m_model->index(line, col));
+}
+
+QVariant Grid::summaryValue(int column) const
+{
+    return m_model->summary(column);
+}
+
+QString Grid::footerText(int column) const
+{
+    const GridColumn &c = this->column(column);
+    const QVariant v = summaryValue(column);
+    if (!v.isValid())
+        return QString();
+    if (c.summary == GridColumn::Summary::Count)
+        return formats::formatFloat(c.summaryFormat.isEmpty() ? QStringLiteral(",0") : c.summaryFormat,
+                                    v.toDouble());
+    const QString format = c.summaryFormat.isEmpty() ? c.format : c.summaryFormat;
+    if (v.typeId() == qMetaTypeId<Money>())
+        return formats::formatFloat(format, v.value<Money>());
+    return formats::formatFloat(format, v.toDouble());
+}
+
+void Grid::syncFromSelection()
+{
+    if (m_syncing || !m_current)
+        return;
+    const int row = m_current->currentIndex().row();
+    if (row == currentRow())
+        return;
+    m_syncing = true;
+    if (row >= 0 && row < int(m_model->lineOf.size()) && m_model->lineOf[size_t(row)] >= 0)
+        setCurrentRow(row);
+    m_syncing = false;
+}
+
+void Grid::syncToSelection()
+{
+    const int line = m_table->currentIndex().row();
+    const int old = m_model->currentLine;
+    m_model->currentLine = line;
+    if (m_table->verticalHeader()->isVisible()) {
+        emit m_model->headerDataChanged(Qt::Vertical, std::max(0, std::min(old, line)), std::max(old, line));
+    }
+    const int row = currentRow();
+    if (row >= 0)
+        m_lastRow = row;
+    if (!m_syncing && m_current && m_current->model() && row >= 0 && m_current->currentIndex().row() != row) {
+        m_syncing = true;
+        m_current->setCurrentIndex(m_current->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_syncing = false;
+    }
+    emit currentRowChanged(row);
+}
+
+// After the lines were filtered or sorted again: stay on the data set's current row when it still
+// passes, else move to the first line, as a filtered data set does.
+void Grid::afterRowsChanged()
+{
+    int row = m_current ? m_current->currentIndex().row() : m_lastRow;
+    if (row >= 0 && m_model->source() && row >= m_model->source()->rowCount())
+        row = -1;
+    if (row < 0 || row >= int(m_model->lineOf.size()) || m_model->lineOf[size_t(row)] < 0)
+        row = m_model->lines.empty() ? -1 : m_model->lines.front();
+    if (row >= 0) {
+        m_table->setCurrentIndex(m_model->index(m_model->lineOf[size_t(row)], 0));
+        m_table->scrollTo(m_table->currentIndex());
+    }
+    if (m_rowsFitText)
+        m_table->resizeRowsToContents();
+    m_footer->update();
+}
+
+bool Grid::incrementalSearch(const QString &typed)
+{
+    const int col = m_table->currentIndex().isValid() ? m_table->currentIndex().column()
+                                                      : (visibleColumnsInOrder().value(0, -1));
+    const int n = rowCount();
+    if (col < 0 || n == 0)
+        return false;
+    const QString folded = FilterCondition::fold(typed);
+    const int start = std::max(0, m_table->currentIndex().row());
+    for (int i = 0; i < n; ++i) {
+        const int line = (start + i) % n;
+        if (m_model->folded(sourceRow(line), col).startsWith(folded)) {
+            m_table->setCurrentIndex(m_model->index(line, col));
+            m_search = typed; // after the move, which clears it
+            return true;
+        }
+    }
+    return false;
+}
+
+void Grid::showColumnMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int l = m_header->logicalIndex(v);
+        if (column(l).kind == GridColumn::Kind::Icon)
+            continue;
+        QAction *a = menu.addAction(column(l).caption);
+        a->setCheckable(true);
+        a->setChecked(isColumnVisible(l));
+        connect(a, &QAction::toggled, this, [this, l](bool on) { setColumnVisible(l, on); });
+    }
+    menu.exec(globalPos);
+}
+
+void Grid::storeLayout(const QString &path, const QString &viewName) const
+{
+    QJsonObject root;
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QJsonDocument old = QJsonDocument::fromJson(in.readAll());
+        if (old.isObject())
+            root = old.object();
+    }
+    QJsonArray columns;
+    for (int c = 0; c < columnCount(); ++c) {
+        QJsonObject o;
+        o[u"name"] = columnKey(column(c));
+        o[u"position"] = m_header->visualIndex(c);
+        o[u"visible"] = isColumnVisible(c);
+        o[u"width"] = columnWidth(c);
+        o[u"alignment"] = int(column(c).alignment & Qt::AlignHorizontal_Mask);
+        const bool sorted = m_model->sortColumn == c;
+        o[u"sort"] = !sorted ? QStringLiteral("none")
+                             : (m_model->sortOrder == Qt::AscendingOrder ? QStringLiteral("asc")
+                                                                         : QStringLiteral("desc"));
+        o[u"sortIndex"] = sorted ? 0 : -1;
+        o[u"band"] = 0;
+        o[u"row"] = 0;
+        columns.append(o);
+    }
+    QJsonObject view;
+    view[u"version"] = LayoutVersion;
+    QJsonObject options;
+    options[u"footer"] = isFooterVisible();
+    options[u"filterRow"] = isFilterRowVisible();
+    options[u"groupByBox"] = false;
+    options[u"groupFooters"] = false;
+    options[u"rowIndicator"] = m_table->verticalHeader()->isVisible();
+    options[u"headerHeight"] = m_header->captionHeight;
+    view[u"options"] = options;
+    view[u"columns"] = columns;
+    QJsonObject views = root.value(u"views").toObject();
+    views[viewName] = view;
+    root[u"format"] = QStringLiteral("pagrimo-grid-layout");
+    root[u"version"] = LayoutVersion;
+    root[u"views"] = views;
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
+        throw AppError(QStringLiteral("Izgara düzeni kaydedilemedi: %1 (%2)").arg(path, out.errorString()));
+}
+
+bool Grid::restoreLayout(const QString &path, const QString &viewName)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject root = doc.object();
+    if (root.value(u"format").toString() != QLatin1String("pagrimo-grid-layout") ||
+        root.value(u"version").toInt() > LayoutVersion)
+        return false;
+    const QJsonObject view = root.value(u"views").toObject().value(viewName).toObject();
+    if (view.isEmpty())
+        return false;
+
+    const QJsonObject options = view.value(u"options").toObject();
+    if (options.contains(u"footer"))
+        setFooterVisible(options.value(u"footer").toBool());
+    if (options.contains(u"filterRow"))
+        setFilterRowVisible(options.value(u"filterRow").toBool());
+    if (options.contains(u"rowIndicator"))
+        setRowIndicatorVisible(options.value(u"rowIndicator").toBool());
+    if (options.contains(u"headerHeight"))
+        setHeaderHeight(options.value(u"headerHeight").toInt());
+
+    struct Placed
+    {
+        int column;
+        int position;
+    };
+    std::vector<Placed> placed;
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    for (const QJsonValue &v : view.value(u"columns").toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString name = o.value(u"name").toString();
+        int c = -1;
+        for (int i = 0; i < columnCount() && c < 0; ++i) {
+            if (columnKey(column(i)) == name)
+                c = i;
+        }
+        if (c < 0)
+            continue; // a column this view no longer has
+        if (o.contains(u"width") && o.value(u"width").toInt() > 0)
+            m_header->resizeSection(c, o.value(u"width").toInt());
+        if (o.contains(u"visible"))
+            setColumnVisible(c, o.value(u"visible").toBool());
+        if (o.contains(u"alignment")) {
+            GridColumn &gc = m_model->columns[size_t(c)];
+            gc.alignment = Qt::Alignment(o.value(u"alignment").toInt()) & Qt::AlignHorizontal_Mask;
+        }
+        if (o.contains(u"position"))
+            placed.push_back({c, o.value(u"position").toInt()});
+        const QString sort = o.value(u"sort").toString();
+        if (sort == QLatin1String("asc") || sort == QLatin1String("desc")) {
+            sortColumn = c;
+            sortOrder = sort == QLatin1String("asc") ? Qt::AscendingOrder : Qt::DescendingOrder;
+        }
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed &a, const Placed &b) { return a.position < b.position; });
+    for (const Placed &p : placed) {
+        const int target = std::clamp(p.position, 0, m_header->count() - 1);
+        m_header->moveSection(m_header->visualIndex(p.column), target);
+    }
+    if (sortColumn >= 0 && column(sortColumn).sortable)
+        sortByColumn(sortColumn, sortOrder);
+    else if (m_model->sortColumn >= 0)
+        clearSort();
+    m_header->placeEditors();
+    m_footer->update();
+    return true;
+}
+
+namespace {
+
+excel::Sheet sheetOf(const Grid &grid)
+{
+    excel::Sheet sheet;
+    QList<int> columns;
+    for (int c : grid.visibleColumnsInOrder()) {
+        if (grid.column(c).kind == GridColumn::Kind::Icon)
+            continue;
+        columns << c;
+        sheet.captions << grid.column(c).caption;
+        sheet.numberFormats << excel::excelNumberFormat(grid.column(c).format);
+        sheet.widths << grid.columnWidth(c);
+    }
+    sheet.rowCount = grid.rowCount();
+    sheet.cell = [&grid, columns](int row, int col) -> QVariant {
+        const int c = columns[col];
+        if (grid.column(c).kind == GridColumn::Kind::Password)
+            return grid.displayText(row, c);
+        return grid.value(row, c);
+    };
+    return sheet;
+}
+
+} // namespace
+
+void Grid::exportXls(const QString &path) const
+{
+    excel::writeXls(path, sheetOf(*this));
+}
+void Grid::exportXlsx(const QString &path) const
+{
+    excel::writeXlsx(path, sheetOf(*this));
+}
+
+QTableView *Grid::view() const
+{
+    return m_table;
+}
+QLineEdit *Grid::filterEditor(int column) const
+{
+    return m_header->editor(column);
+}
+
+} // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "config/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace ui {
+
+// One condition typed into a grid's filter row. Text is matched as "contains" ignoring letter case
+// with Turkish rules; numbers and dates also take "=", "<>", "<", "<=", ">", ">=" before a value.
+class FilterCondition
+{
+public:
+    enum class Op { Contains, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+    FilterCondition() = default;
+    explicit FilterCondition(const QString &typed);
+
+    bool isEmpty() const { return m_typed.isEmpty(); }
+    Op op() const { return m_op; }
+    // value: the model's typed value; foldedText: the shown text, folded with fold().
+    bool matches(const QVariant &value, const QString &foldedText) const;
+
+    // Lower case with Turkish rules, the form both sides are compared in.
+    static QString fold(const QString &text);
+
+private:
+    QString m_typed;
+    Op m_op = Op::Contains;
+    QString m_folded;        // the whole condition folded, for "contains"
+    QString m_operandFolded; // the text after the operator, folded
+    std::optional<Money> m_number;
+    QDate m_date;
+};
+
+} // namespace ui

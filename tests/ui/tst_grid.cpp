@@ -1,0 +1,538 @@
+#include "fieldmodel.h"
+
+#include "config/errors.h"
+#include "config/formats.h"
+#include "config/money.h"
+#include "ui/grid.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ui::Grid;
+using ui::GridColumn;
+
+namespace {
+
+Money tl(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text), u',', u'.');
+}
+
+QVariant m(const char *text)
+{
+    return QVariant::fromValue(tl(text));
+}
+
+// Six amount lines; the names sort differently in Turkish and in code point order.
+QList<QVariantList> sampleRows()
+{
+    return {
+        {QDate(2019, 1, 15), m("1500000,50"), QStringLiteral("Işık Ltd"), QStringLiteral("True"),
+         QStringLiteral("gizli")},
+        {QDate(2019, 2, 14), m("333,33"), QStringLiteral("ılgaz"), QStringLiteral("False"),
+         QStringLiteral("x")},
+        {QDate(2019, 3, 16), m("-12"), QStringLiteral("İnci"), QVariant(), QVariant()},
+        {QVariant(), QVariant(), QStringLiteral("Çelik"), QStringLiteral("True"), QVariant()},
+        {QDate(2019, 4, 1), m("250"), QStringLiteral("can"), QStringLiteral("False"), QVariant()},
+        {QDate(2019, 4, 20), m("1000"), QStringLiteral("Zeynep"), QVariant(), QVariant()},
+    };
+}
+
+const QStringList Fields{QStringLiteral("VADE_TARIHI"), QStringLiteral("TUTAR"), QStringLiteral("BORCLU"),
+                         QStringLiteral("ODENDI"), QStringLiteral("SIFRE")};
+
+enum Col { Vade, Tutar, Borclu, Odendi, Sifre };
+
+void addColumns(Grid &grid)
+{
+    grid.addColumn(GridColumn(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 75)
+                       .count(QStringLiteral("Senet Sayısı : ,0")));
+    grid.addColumn(GridColumn(QStringLiteral("Senet Tutar"), QStringLiteral("TUTAR"), 85)
+                       .align(Qt::AlignRight)
+                       .withFormat(QStringLiteral(",0.00 ;-,0.00 "))
+                       .sum());
+    grid.addColumn(GridColumn(QStringLiteral("Borçlu"), QStringLiteral("BORCLU"), 175));
+    grid.addColumn(
+        GridColumn(QStringLiteral("Tahsil"), QStringLiteral("ODENDI")).as(GridColumn::Kind::CheckBox));
+    grid.addColumn(
+        GridColumn(QStringLiteral("Şifre"), QStringLiteral("SIFRE")).as(GridColumn::Kind::Password));
+}
+
+// QTest::keyClicks takes only ASCII; Turkish letters go as key events carrying their text.
+void type(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w,
+                            c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+}
+
+QStringList names(const Grid &grid)
+{
+    QStringList out;
+    for (int i = 0; i < grid.rowCount(); ++i)
+        out << grid.displayText(i, Borclu);
+    return out;
+}
+
+} // namespace
+
+class TestGrid : public QObject
+{
+    Q_OBJECT
+
+    FieldModel *model = nullptr;
+    QItemSelectionModel *current = nullptr;
+    Grid *grid = nullptr;
+
+private slots:
+    void initTestCase() { formats::setProgramFormats(); }
+
+    void init()
+    {
+        model = new FieldModel(Fields, sampleRows());
+        current = new QItemSelectionModel(model);
+        grid = new Grid;
+        addColumns(*grid);
+        grid->setFooterVisible(true);
+        grid->setFilterRowVisible(true);
+        grid->setFilterPrompt(QStringLiteral("Arama ve filtre tanımlamak için buraya tıklayın."));
+        grid->setModel(model, current);
+        grid->resize(700, 400);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid));
+    }
+
+    void cleanup()
+    {
+        delete grid;
+        delete current;
+        delete model;
+    }
+
+    void shownTexts_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tarih") << 0 << int(Vade) << QStringLiteral("15.01.2019");
+        QTest::newRow("tutar binlik") << 0 << int(Tutar) << QStringLiteral("1.500.000,50 ");
+        QTest::newRow("eksi tutar") << 2 << int(Tutar) << QStringLiteral("-12,00 ");
+        QTest::newRow("boş tarih") << 3 << int(Vade) << QString();
+        QTest::newRow("boş tutar") << 3 << int(Tutar) << QString();
+        QTest::newRow("metin") << 1 << int(Borclu) << QStringLiteral("ılgaz");
+    }
+    void shownTexts()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QCOMPARE(grid->view()->model()->index(line, column).data().toString(), text);
+    }
+
+    void checkBoxTickedOnlyForTrue()
+    {
+        const QAbstractItemModel *shown = grid->view()->model();
+        QCOMPARE(shown->index(0, Odendi).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(shown->index(1, Odendi).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(shown->index(2, Odendi).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(shown->index(0, Odendi).data(Qt::DisplayRole).toString().isEmpty());
+    }
+
+    void passwordNeverShowsItsCharacters()
+    {
+        const QString a = grid->view()->model()->index(0, Sifre).data().toString();
+        const QString b = grid->view()->model()->index(1, Sifre).data().toString();
+        QVERIFY(!a.contains(QStringLiteral("gizli")));
+        QCOMPARE(a, b); // not even the length shows
+        QVERIFY(grid->view()->model()->index(2, Sifre).data().toString().isEmpty());
+    }
+
+    void filterRow_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("ı bulur I'yı") << int(Borclu) << QStringLiteral("ı")
+                                      << QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("ılgaz")};
+        QTest::newRow("I ile ı aynı")
+            << int(Borclu) << QStringLiteral("IL") << QStringList{QStringLiteral("ılgaz")};
+        QTest::newRow("i bulur İ'yi, I'yı değil")
+            << int(Borclu) << QStringLiteral("i")
+            << QStringList{QStringLiteral("İnci"), QStringLiteral("Çelik")};
+        QTest::newRow("İN") << int(Borclu) << QStringLiteral("İN") << QStringList{QStringLiteral("İnci")};
+        QTest::newRow("içinde") << int(Borclu) << QStringLiteral("ltd")
+                                << QStringList{QStringLiteral("Işık Ltd")};
+        QTest::newRow("tutar eşit") << int(Tutar) << QStringLiteral("333,33")
+                                    << QStringList{QStringLiteral("ılgaz")};
+        QTest::newRow("tutar >") << int(Tutar) << QStringLiteral("> 1000")
+                                 << QStringList{QStringLiteral("Işık Ltd")};
+        QTest::newRow("tutar >=") << int(Tutar) << QStringLiteral(">=1.000")
+                                  << QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("Zeynep")};
+        QTest::newRow("tutar <") << int(Tutar) << QStringLiteral("<0") << QStringList{QStringLiteral("İnci")};
+        QTest::newRow("tutar <>, boş olan hariç")
+            << int(Tutar) << QStringLiteral("<>250")
+            << QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("ılgaz"), QStringLiteral("İnci"),
+                           QStringLiteral("Zeynep")};
+        QTest::newRow("tarih <") << int(Vade) << QStringLiteral("<01.03.2019")
+                                 << QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("ılgaz")};
+        QTest::newRow("tarih <=") << int(Vade) << QStringLiteral("<=16.03.2019")
+                                  << QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("ılgaz"),
+                                                 QStringLiteral("İnci")};
+        QTest::newRow("tarih =") << int(Vade) << QStringLiteral("=01.04.2019")
+                                 << QStringList{QStringLiteral("can")};
+        QTest::newRow("tarih parçası") << int(Vade) << QStringLiteral("04.2019")
+                                       << QStringList{QStringLiteral("can"), QStringLiteral("Zeynep")};
+        QTest::newRow("hiçbiri") << int(Borclu) << QStringLiteral("yok") << QStringList{};
+    }
+    void filterRow()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QLineEdit *editor = grid->filterEditor(column);
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        editor->setFocus();
+        type(editor, typed); // applies with each key, no Enter needed
+        QCOMPARE(names(*grid), expected);
+        QCOMPARE(grid->summaryValue(Vade).toInt(), expected.size());
+    }
+
+    void footerSummariesFollowTheFilter()
+    {
+        QCOMPARE(grid->footerText(Vade), QStringLiteral("Senet Sayısı : 6"));
+        QCOMPARE(grid->footerText(Tutar), QStringLiteral("1.501.571,83 "));
+        grid->setFilterText(Tutar, QStringLiteral(">=1000"));
+        QCOMPARE(grid->footerText(Vade), QStringLiteral("Senet Sayısı : 2"));
+        QCOMPARE(grid->footerText(Tutar), QStringLiteral("1.501.000,50 "));
+        grid->clearFilter();
+        QCOMPARE(grid->rowCount(), 6);
+        QVERIFY(grid->filterEditor(Tutar)->text().isEmpty());
+    }
+
+    void footerFollowsEditsOfTheModel()
+    {
+        model->setData(model->index(4, Tutar), m("300"), Qt::EditRole);
+        QCOMPARE(grid->footerText(Tutar), QStringLiteral("1.501.621,83 "));
+        model->appendRow({QDate(2019, 5, 1), m("0,17"), QStringLiteral("Yeni")});
+        QCOMPARE(grid->footerText(Vade), QStringLiteral("Senet Sayısı : 7"));
+        QCOMPARE(grid->footerText(Tutar), QStringLiteral("1.501.622,00 "));
+    }
+
+    void filteredOutCurrentRowMovesToFirstLine()
+    {
+        current->setCurrentIndex(model->index(2, 0), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(grid->currentRow(), 2);
+        grid->setFilterText(Borclu, QStringLiteral("i")); // keeps İnci (2)
+        QCOMPARE(grid->currentRow(), 2);
+        grid->setFilterText(Borclu, QStringLiteral("ı")); // drops it
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(current->currentIndex().row(), 0);
+        grid->setFilterText(Borclu, QStringLiteral("yok"));
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(grid->currentRow(), -1);
+    }
+
+    void currentRowFollowsBothWays()
+    {
+        QSignalSpy changed(grid, &Grid::currentRowChanged);
+        QTableView *view = grid->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(4, Borclu)).center());
+        QCOMPARE(current->currentIndex().row(), 4);
+        QCOMPARE(changed.last().at(0).toInt(), 4);
+        current->setCurrentIndex(model->index(1, 0), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(view->currentIndex().row(), 1);
+    }
+
+    void headerClickSortsInTurkishOrder()
+    {
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const QPoint caption(header->sectionViewportPosition(Borclu) + 20, 8);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(grid->sortColumn(), int(Borclu));
+        const QStringList ascending{QStringLiteral("can"),   QStringLiteral("Çelik"),
+                                    QStringLiteral("ılgaz"), QStringLiteral("Işık Ltd"),
+                                    QStringLiteral("İnci"),  QStringLiteral("Zeynep")};
+        const QStringList descending(ascending.rbegin(), ascending.rend());
+        const QStringList wanted = grid->sortOrder() == Qt::AscendingOrder ? ascending : descending;
+        QCOMPARE(names(*grid), wanted);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QCOMPARE(names(*grid), wanted == ascending ? descending : ascending);
+        grid->clearSort();
+        QCOMPARE(grid->sortColumn(), -1);
+        QCOMPARE(grid->sourceRow(0), 0);
+        QCOMPARE(grid->sourceRow(5), 5);
+    }
+
+    void sortComparesTheShownTexts()
+    {
+        grid->sortByColumn(Tutar, Qt::AscendingOrder);
+        // "-12,00 " < "1.000,00 " < "1.500.000,50 " < "250,00 " < "333,33 " as texts; the empty one first
+        QCOMPARE(names(*grid),
+                 (QStringList{QStringLiteral("Çelik"), QStringLiteral("İnci"), QStringLiteral("Zeynep"),
+                              QStringLiteral("Işık Ltd"), QStringLiteral("can"), QStringLiteral("ılgaz")}));
+    }
+
+    void sortKeepsFilter()
+    {
+        grid->setFilterText(Borclu, QStringLiteral("ı"));
+        grid->sortByColumn(Borclu, Qt::DescendingOrder);
+        QCOMPARE(names(*grid), (QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("ılgaz")}));
+    }
+
+    void incrementalSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("ç") << QStringLiteral("ç") << 3;
+        QTest::newRow("Zey") << QStringLiteral("zey") << 5;
+        QTest::newRow("ı değil i") << QStringLiteral("i") << 2;
+        QTest::newRow("ı") << QStringLiteral("ı") << 0;
+        QTest::newRow("ıl: sonraki satır") << QStringLiteral("ıl") << 1;
+        QTest::newRow("bulunmaz") << QStringLiteral("q") << 0;
+    }
+    void incrementalSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        QTableView *view = grid->view();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, Borclu));
+        type(view, typed);
+        QCOMPARE(grid->currentRow(), row);
+    }
+
+    void enterAndDoubleClickActivate()
+    {
+        QSignalSpy activated(grid, &Grid::activated);
+        QTableView *view = grid->view();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(2, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(activated.last().at(0).toInt(), 2);
+        const QPoint at = view->visualRect(view->model()->index(4, Borclu)).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(activated.size(), 2);
+        QCOMPARE(activated.last().at(0).toInt(), 4);
+    }
+
+    void rowCommandsOnlyWhenAsked()
+    {
+        QSignalSpy inserts(grid, &Grid::insertRequested);
+        QSignalSpy deletes(grid, &Grid::deleteRequested);
+        QTableView *view = grid->view();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Insert);
+        QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(inserts.size() + deletes.size(), 0);
+        grid->setRowCommandsEnabled(true);
+        QTest::keyClick(view, Qt::Key_Insert);
+        QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(model->rowCount(), 6);
+    }
+
+    void hiddenColumnComesBackAtItsPlace()
+    {
+        grid->view()->horizontalHeader()->moveSection(Borclu, 0);
+        grid->setColumnVisible(Vade, false);
+        QCOMPARE(grid->visibleColumnsInOrder(), (QList<int>{Borclu, Tutar, Odendi, Sifre}));
+        QVERIFY(grid->filterEditor(Vade)->isHidden());
+        grid->setColumnVisible(Vade, true);
+        QCOMPARE(grid->visibleColumnsInOrder(), (QList<int>{Borclu, Vade, Tutar, Odendi, Sifre}));
+    }
+
+    void promptUntilTheFilterRowIsUsed()
+    {
+        auto *prompt = grid->view()->horizontalHeader()->findChild<QLabel *>();
+        QVERIFY(prompt);
+        QVERIFY(prompt->isVisible());
+        QCOMPARE(prompt->text(), QStringLiteral("Arama ve filtre tanımlamak için buraya tıklayın."));
+        QTest::mouseClick(prompt, Qt::LeftButton, {},
+                          QPoint(grid->view()->horizontalHeader()->sectionViewportPosition(Borclu) + 5, 5));
+        QVERIFY(grid->filterEditor(Borclu)->hasFocus());
+        QVERIFY(!prompt->isVisible());
+        type(grid->filterEditor(Borclu), QStringLiteral("can"));
+        QCOMPARE(grid->rowCount(), 1);
+    }
+
+    void layoutRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senetler"));
+        QHeaderView *header = grid->view()->horizontalHeader();
+        header->moveSection(header->visualIndex(Borclu), 0);
+        header->resizeSection(Tutar, 140);
+        grid->setColumnVisible(Sifre, false);
+        grid->sortByColumn(Borclu, Qt::DescendingOrder);
+        grid->setFilterText(Borclu, QStringLiteral("ı"));
+        grid->storeLayout(path, QStringLiteral("liste"));
+
+        Grid fresh;
+        addColumns(fresh);
+        fresh.setModel(model);
+        QVERIFY(fresh.restoreLayout(path, QStringLiteral("liste")));
+        QCOMPARE(fresh.visibleColumnsInOrder(), (QList<int>{Borclu, Vade, Tutar, Odendi}));
+        QCOMPARE(fresh.columnWidth(Tutar), 140);
+        QCOMPARE(fresh.sortColumn(), int(Borclu));
+        QCOMPARE(fresh.sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(fresh.rowCount(), 6); // no filter is stored
+    }
+
+    void storeKeepsOtherViewsAndRestoreIgnoresUnknownColumns()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Yazdir"));
+        grid->storeLayout(path, QStringLiteral("diger"));
+        grid->view()->horizontalHeader()->resizeSection(Borclu, 222);
+        grid->storeLayout(path, QStringLiteral("liste"));
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QVERIFY(root[u"views"].toObject().contains(u"diger"));
+        QJsonObject views = root[u"views"].toObject();
+        QJsonObject view = views[u"liste"].toObject();
+        QJsonArray cols = view[u"columns"].toArray();
+        cols.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("ESKI_KOLON")},
+                                {QStringLiteral("position"), 0},
+                                {QStringLiteral("width"), 10}});
+        view[u"columns"] = cols;
+        views[u"liste"] = view;
+        root[u"views"] = views;
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+        f.close();
+
+        Grid fresh;
+        addColumns(fresh);
+        QVERIFY(fresh.restoreLayout(path, QStringLiteral("liste")));
+        QCOMPARE(fresh.columnWidth(Borclu), 222);
+        QCOMPARE(fresh.visibleColumnsInOrder(), (QList<int>{Vade, Tutar, Borclu, Odendi, Sifre}));
+    }
+
+    void unreadableLayoutLeavesTheDesign_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("bozuk") << QByteArray("{ bozuk");
+        QTest::newRow("yabancı biçim") << QByteArray("{\"views\": {}}");
+        QTest::newRow("yeni sürüm") << QByteArray(
+            "{\"format\": \"pagrimo-grid-layout\", \"version\": 99, \"views\": "
+            "{\"liste\": {\"columns\": [{\"name\": \"BORCLU\", \"width\": 5}]}}}");
+        QTest::newRow("görünüm yok") << QByteArray(
+            "{\"format\": \"pagrimo-grid-layout\", \"version\": 1, \"views\": {}}");
+    }
+    void unreadableLayoutLeavesTheDesign()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senetler"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QVERIFY(!grid->restoreLayout(path, QStringLiteral("liste")));
+        QVERIFY(!grid->restoreLayout(dir.filePath(QStringLiteral("yok")), QStringLiteral("liste")));
+        QCOMPARE(grid->columnWidth(Borclu), 175);
+        QCOMPARE(grid->visibleColumnsInOrder(), (QList<int>{Vade, Tutar, Borclu, Odendi, Sifre}));
+    }
+
+    void exportTypedValuesOfFilteredVisibleColumns_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("xls") << QStringLiteral("liste.xls");
+        QTest::newRow("xlsx") << QStringLiteral("liste.xlsx");
+    }
+    void exportTypedValuesOfFilteredVisibleColumns()
+    {
+        QFETCH(QString, fileName);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        grid->view()->horizontalHeader()->moveSection(grid->view()->horizontalHeader()->visualIndex(Borclu),
+                                                      0);
+        grid->setColumnVisible(Sifre, false);
+        grid->setFilterText(Borclu, QStringLiteral("i"));
+        if (fileName.endsWith(u".xls"))
+            grid->exportXls(path);
+        else
+            grid->exportXlsx(path);
+
+        QProcess reader;
+        reader.start(QStringLiteral(PYTHON3), {QStringLiteral(READBACK_SCRIPT), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        QCOMPARE(sheets.size(), 1);
+        const QJsonArray rows = sheets[0].toArray()[1].toArray();
+        const auto cell = [&](int r, int c) {
+            const QJsonArray pair = rows[r].toArray()[c].toArray();
+            return QString(pair[0].toString() + u':' + pair[1].toVariant().toString());
+        };
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].toArray().size(), 4);
+        QCOMPARE(cell(0, 0), QStringLiteral("text:Borçlu"));
+        QCOMPARE(cell(0, 1), QStringLiteral("text:Vade Tarihi"));
+        QCOMPARE(cell(0, 2), QStringLiteral("text:Senet Tutar"));
+        QCOMPARE(cell(0, 3), QStringLiteral("text:Tahsil"));
+        QCOMPARE(cell(1, 0), QStringLiteral("text:İnci"));
+        QCOMPARE(cell(1, 1), QStringLiteral("date:16.03.2019"));
+        QCOMPARE(cell(1, 2), QStringLiteral("number:-12"));
+        QCOMPARE(cell(1, 3).left(5), QStringLiteral("empty"));
+        QCOMPARE(cell(2, 0), QStringLiteral("text:Çelik"));
+        QCOMPARE(cell(2, 1).left(5), QStringLiteral("empty"));
+        QCOMPARE(cell(2, 3), QStringLiteral("text:True"));
+    }
+    void xlsContinuesOnFurtherSheets()
+    {
+        // More lines than one BIFF8 sheet holds, and strings enough to split the shared string table.
+        QList<QVariantList> rows;
+        for (int i = 0; i < 70000; ++i)
+            rows << QVariantList{QStringLiteral("Şüphe ığdır %1").arg(i), i};
+        FieldModel big({QStringLiteral("AD"), QStringLiteral("NO")}, rows);
+        Grid g;
+        g.addColumn(GridColumn(QStringLiteral("Ad"), QStringLiteral("AD")));
+        g.addColumn(GridColumn(QStringLiteral("No"), QStringLiteral("NO")));
+        g.setModel(&big);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("buyuk.xls"));
+        g.exportXls(path);
+        QProcess reader;
+        reader.start(QStringLiteral(PYTHON3), {QStringLiteral(READBACK_SCRIPT), path});
+        QVERIFY(reader.waitForFinished(120000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        QCOMPARE(sheets.size(), 2);
+        const QJsonArray first = sheets[0].toArray()[1].toArray();
+        const QJsonArray second = sheets[1].toArray()[1].toArray();
+        QCOMPARE(first.size(), 65536);
+        QCOMPARE(second.size(), 70000 - 65535 + 1);
+        QCOMPARE(second[0].toArray()[0].toArray()[1].toString(), QStringLiteral("Ad"));
+        QCOMPARE(first[12345].toArray()[0].toArray()[1].toString(), QStringLiteral("Şüphe ığdır 12344"));
+        QCOMPARE(second.last().toArray()[0].toArray()[1].toString(), QStringLiteral("Şüphe ığdır 69999"));
+        QCOMPARE(second.last().toArray()[1].toArray()[1].toDouble(), 69999.0);
+    }
+
+    void exportToAnUnwritablePlaceFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(AppError, grid->exportXls(QStringLiteral("/nonexistent/dir/a.xls")));
+        QVERIFY_THROWS_EXCEPTION(AppError, grid->exportXlsx(QStringLiteral("/nonexistent/dir/a.xlsx")));
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
