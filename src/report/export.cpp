@@ -1,0 +1,404 @@
+#include "report/export.h"
+
+#include "config/cp1254.h"
+#include "config/errors.h"
+#include "report/renderer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+QString tr(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw AppError(tr("\"%1\" dosyası yazılamadı: %2").arg(path, file.errorString()));
+}
+
+QPageLayout pageLayout(const PreparedPage &page)
+{
+    const QSizeF s = page.size;
+    const bool landscape = s.width() > s.height();
+    const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// The texts of a page in reading order, grouped into lines of items whose tops lie within 1 mm.
+QList<QList<const PreparedItem *>> textRows(const PreparedPage &page)
+{
+    QList<const PreparedItem *> texts;
+    for (const PreparedItem &item : page.items) {
+        if (item.kind == PreparedItem::Kind::Text && item.printable && !item.text.trimmed().isEmpty())
+            texts.append(&item);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const PreparedItem *a, const PreparedItem *b) {
+        return a->rect.top() < b->rect.top();
+    });
+    QList<QList<const PreparedItem *>> rows;
+    double rowTop = -1e9;
+    for (const PreparedItem *item : texts) {
+        if (rows.isEmpty() || item->rect.top() - rowTop > 1.0) {
+            rows.append(QList<const PreparedItem *>());
+            rowTop = item->rect.top();
+        }
+        rows.last().append(item);
+    }
+    for (auto &row : rows)
+        std::stable_sort(row.begin(), row.end(), [](const PreparedItem *a, const PreparedItem *b) {
+            return a->rect.left() < b->rect.left();
+        });
+    return rows;
+}
+
+QString htmlEscape(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+QString cssColor(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+QString mm(double v)
+{
+    return QString::number(v, 'f', 2) + QStringLiteral("mm");
+}
+
+} // namespace
+
+std::optional<ExportFormat> exportFormatFromName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("pdf"))
+        return ExportFormat::Pdf;
+    if (n == QLatin1String("png"))
+        return ExportFormat::Png;
+    if (n == QLatin1String("jpeg") || n == QLatin1String("jpg"))
+        return ExportFormat::Jpeg;
+    if (n == QLatin1String("bmp"))
+        return ExportFormat::Bmp;
+    if (n == QLatin1String("html") || n == QLatin1String("htm"))
+        return ExportFormat::Html;
+    if (n == QLatin1String("csv"))
+        return ExportFormat::Csv;
+    if (n == QLatin1String("txt") || n == QLatin1String("text"))
+        return ExportFormat::Text;
+    return std::nullopt;
+}
+
+QString exportSuffix(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return QStringLiteral("pdf");
+    case ExportFormat::Png:
+        return QStringLiteral("png");
+    case ExportFormat::Jpeg:
+        return QStringLiteral("jpg");
+    case ExportFormat::Bmp:
+        return QStringLiteral("bmp");
+    case ExportFormat::Html:
+        return QStringLiteral("html");
+    case ExportFormat::Csv:
+        return QStringLiteral("csv");
+    case ExportFormat::Text:
+        return QStringLiteral("txt");
+    }
+    return {};
+}
+
+QString exportFilter(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return tr("PDF dosyası (*.pdf)");
+    case ExportFormat::Png:
+        return tr("PNG resmi (*.png)");
+    case ExportFormat::Jpeg:
+        return tr("JPEG resmi (*.jpg *.jpeg)");
+    case ExportFormat::Bmp:
+        return tr("BMP resmi (*.bmp)");
+    case ExportFormat::Html:
+        return tr("HTML sayfası (*.html *.htm)");
+    case ExportFormat::Csv:
+        return tr("CSV dosyası (*.csv)");
+    case ExportFormat::Text:
+        return tr("Düz metin (*.txt)");
+    }
+    return {};
+}
+
+void paintPages(QPagedPaintDevice &device, const QList<PreparedPage> &pages, const PaintOptions &options)
+{
+    const int first = std::max(1, options.firstPage);
+    const int last = options.lastPage > 0 ? std::min<int>(options.lastPage, pages.size()) : int(pages.size());
+    if (first > last)
+        return;
+    device.setPageLayout(pageLayout(pages[first - 1]));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(tr("Çıktı aygıtı açılamadı."));
+    RenderOptions render;
+    render.background = options.background;
+    render.nonPrintable = options.nonPrintable;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            device.setPageLayout(pageLayout(pages[i - 1]));
+            device.newPage();
+        }
+        painter.save();
+        painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
+        painter.translate(options.offset);
+        painter.scale(options.scale, options.scale);
+        renderPage(painter, pages[i - 1], render);
+        painter.restore();
+    }
+    painter.end();
+}
+
+void exportPdf(const QList<PreparedPage> &pages, const QString &path, const QString &title)
+{
+    if (pages.isEmpty())
+        throw AppError(tr("Dışa aktarılacak sayfa yok."));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("Pagrimo"));
+        writer.setTitle(title);
+        paintPages(writer, pages);
+    }
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        throw AppError(tr("\"%1\" dosyası yazılamadı.").arg(path));
+}
+
+QStringList exportImages(const QList<PreparedPage> &pages, const QString &path, ExportFormat format, int dpi)
+{
+    const char *type = format == ExportFormat::Jpeg ? "JPEG" : (format == ExportFormat::Bmp ? "BMP" : "PNG");
+    const QFileInfo info(path);
+    QStringList written;
+    for (int i = 0; i < pages.size(); ++i) {
+        const PreparedPage &page = pages[i];
+        const double pxPerMm = dpi / 25.4;
+        QImage image(qRound(page.size.width() * pxPerMm), qRound(page.size.height() * pxPerMm),
+                     QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.scale(pxPerMm, pxPerMm);
+            RenderOptions render;
+            render.background = false;
+            render.nonPrintable = false;
+            renderPage(painter, page, render);
+        }
+        const QString file =
+            i == 0 ? path
+                   : info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_') +
+                         QString::number(i + 1) +
+                         (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, type, format == ExportFormat::Jpeg ? 95 : -1))
+            throw AppError(tr("\"%1\" resmi oluşturulamadı.").arg(file));
+        writeFile(file, data);
+        written.append(file);
+    }
+    return written;
+}
+
+void exportHtml(const QList<PreparedPage> &pages, const QString &path)
+{
+    QString html;
+    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+            htmlEscape(QFileInfo(path).completeBaseName()) + QStringLiteral("</title>\n<style>\n") +
+            QStringLiteral(".page{position:relative;background:#fff;margin:0 0 8mm 0;overflow:hidden;"
+                           "box-shadow:0 0 2mm #999}\n"
+                           ".page div{position:absolute;box-sizing:border-box;overflow:hidden}\n"
+                           ".t{white-space:pre-wrap;line-height:1.15}\n"
+                           "body{background:#ddd;padding:8mm}\n</style>\n</head>\n<body>\n");
+    for (const PreparedPage &page : pages) {
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                    .arg(mm(page.size.width()), mm(page.size.height()));
+        for (const PreparedItem &item : page.items) {
+            if (!item.printable)
+                continue;
+            const QRectF r = item.rect.normalized();
+            QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                                .arg(mm(r.left()), mm(r.top()), mm(r.width()), mm(r.height()));
+            const QString border = mm(std::max(item.frameWidth, 0.1)) + QStringLiteral(" solid ") +
+                                   cssColor(item.frameColor.isValid() ? item.frameColor : QColor(Qt::black));
+            if (item.kind == PreparedItem::Kind::Line) {
+                if (r.height() < r.width())
+                    style += QStringLiteral("height:0;border-top:") + border + QLatin1Char(';');
+                else
+                    style += QStringLiteral("width:0;border-left:") + border + QLatin1Char(';');
+                html += QStringLiteral("<div style=\"") + style + QStringLiteral("\"></div>\n");
+                continue;
+            }
+            if (item.fill.isValid())
+                style += QStringLiteral("background:") + cssColor(item.fill) + QLatin1Char(';');
+            if (item.kind == PreparedItem::Kind::Shape) {
+                style += QStringLiteral("border:") + border + QLatin1Char(';');
+                if (item.shape == 2)
+                    style += QStringLiteral("border-radius:50%;");
+                html += QStringLiteral("<div style=\"") + style + QStringLiteral("\"></div>\n");
+                continue;
+            }
+            const struct
+            {
+                int bit;
+                const char *side;
+            } sides[] = {{frame::Left, "left"},
+                         {frame::Right, "right"},
+                         {frame::Top, "top"},
+                         {frame::Bottom, "bottom"}};
+            for (const auto &s : sides) {
+                if (item.frameTyp & s.bit)
+                    style += QStringLiteral("border-") + QLatin1String(s.side) + QLatin1Char(':') + border +
+                             QLatin1Char(';');
+            }
+            if (item.kind == PreparedItem::Kind::Picture) {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                item.image.save(&buffer, "PNG");
+                html += QStringLiteral("<div style=\"") + style +
+                        QStringLiteral("\"><img style=\"width:100%;height:100%;object-fit:contain\" "
+                                       "src=\"data:image/png;base64,") +
+                        QString::fromLatin1(png.toBase64()) + QStringLiteral("\"></div>\n");
+                continue;
+            }
+            style += QStringLiteral("padding:%1 %2;font-family:'%3','%4',sans-serif;font-size:%5pt;color:%6;")
+                         .arg(mm(item.gapY), mm(item.gapX), item.font.name, mappedFamily(item.font.name))
+                         .arg(item.font.pointSize())
+                         .arg(cssColor(item.font.color.isValid() ? item.font.color : QColor(Qt::black)));
+            if (item.font.style & fontstyle::Bold)
+                style += QStringLiteral("font-weight:bold;");
+            if (item.font.style & fontstyle::Italic)
+                style += QStringLiteral("font-style:italic;");
+            if (item.font.style & (fontstyle::Underline | fontstyle::StrikeOut))
+                style += QStringLiteral("text-decoration:%1;")
+                             .arg(item.font.style & fontstyle::Underline ? QStringLiteral("underline")
+                                                                         : QStringLiteral("line-through"));
+            static const char *aligns[] = {"left", "right", "center", "justify"};
+            style +=
+                QStringLiteral("text-align:") + QLatin1String(aligns[int(item.hAlign)]) + QLatin1Char(';');
+            if (!item.wordWrap)
+                style += QStringLiteral("white-space:pre;");
+            QString text = htmlEscape(item.text);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            html += QStringLiteral("<div class=\"t\" style=\"") + style + QStringLiteral("\">") + text +
+                    QStringLiteral("</div>\n");
+        }
+        html += QStringLiteral("</div>\n");
+    }
+    html += QStringLiteral("</body>\n</html>\n");
+    writeFile(path, html.toUtf8());
+}
+
+void exportCsv(const QList<PreparedPage> &pages, const QString &path)
+{
+    QString out;
+    for (const PreparedPage &page : pages) {
+        for (const auto &row : textRows(page)) {
+            QStringList cells;
+            for (const PreparedItem *item : row) {
+                QString cell = item->text;
+                cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"')) ||
+                    cell.contains(QLatin1Char('\n')))
+                    cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                           QLatin1Char('"');
+                cells.append(cell);
+            }
+            out += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+        }
+    }
+    writeFile(path, cp1254::encode(out));
+}
+
+void exportText(const QList<PreparedPage> &pages, const QString &path)
+{
+    // A character grid of 2 mm columns and 4.2 mm lines, near a 10-point monospaced page.
+    constexpr double ColumnMm = 2.0;
+    constexpr double LineMm = 4.2;
+    QString out;
+    for (int p = 0; p < pages.size(); ++p) {
+        QMap<int, QString> lines;
+        for (const auto &row : textRows(pages[p])) {
+            for (const PreparedItem *item : row) {
+                const int column = std::max(0, qRound((item->rect.left() + item->gapX) / ColumnMm));
+                const int firstLine = qRound(item->rect.top() / LineMm);
+                const QStringList parts = QString(item->text)
+                                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                              .split(QLatin1Char('\n'));
+                for (int k = 0; k < parts.size(); ++k) {
+                    QString &line = lines[firstLine + k];
+                    const QString part = parts[k].trimmed();
+                    if (part.isEmpty())
+                        continue;
+                    if (line.size() < column)
+                        line = line.leftJustified(column);
+                    else if (!line.isEmpty())
+                        line += QLatin1Char(' ');
+                    line += part;
+                }
+            }
+        }
+        if (p > 0)
+            out += QLatin1Char('\f');
+        for (const QString &line : std::as_const(lines)) {
+            if (!line.trimmed().isEmpty())
+                out += line + QStringLiteral("\r\n");
+        }
+    }
+    writeFile(path, cp1254::encode(out));
+}
+
+QStringList exportPages(const QList<PreparedPage> &pages, ExportFormat format, const QString &path)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        exportPdf(pages, path, QFileInfo(path).completeBaseName());
+        return {path};
+    case ExportFormat::Png:
+    case ExportFormat::Jpeg:
+    case ExportFormat::Bmp:
+        return exportImages(pages, path, format);
+    case ExportFormat::Html:
+        exportHtml(pages, path);
+        return {path};
+    case ExportFormat::Csv:
+        exportCsv(pages, path);
+        return {path};
+    case ExportFormat::Text:
+        exportText(pages, path);
+        return {path};
+    }
+    return {};
+}
+
+} // namespace report

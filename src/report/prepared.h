@@ -1,0 +1,47 @@
+#pragma once
+
+#include "report/template.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+// A prepared report: pages of positioned items in millimetres, ready for any output.
+namespace report {
+
+struct PreparedItem
+{
+    enum class Kind { Text, Line, Shape, Picture };
+    Kind kind = Kind::Text;
+    QRectF rect; // mm from the page's top-left corner; for a line, from its start to its end
+    QString objectName;
+
+    QString text;
+    Font font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wordWrap = true;
+    double gapX = 0, gapY = 0; // mm
+
+    int frameTyp = 0;
+    double frameWidth = 0; // mm
+    QColor frameColor;
+    QColor fill;
+    int shape = 0;
+    QImage image;
+    bool keepAspect = true;
+    bool stretched = true;
+    bool printable = true;
+};
+
+struct PreparedPage
+{
+    QSizeF size; // mm
+    QList<PreparedItem> items;
+    QImage background;
+    bool printBackground = false;
+};
+
+} // namespace report

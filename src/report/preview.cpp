@@ -1,0 +1,375 @@
+#include "report/preview.h"
+
+#include "config/errors.h"
+#include "config/formats.h"
+#include "report/printing.h"
+#include "report/renderer.h"
+#include "report/report.h"
+#include "ui/messagebox.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace report {
+
+// Paints one page at the preview's zoom.
+class PageView : public QWidget
+{
+public:
+    explicit PageView(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+    void show(const PreparedPage *page, double pxPerMm, int highlight)
+    {
+        m_page = page;
+        m_pxPerMm = pxPerMm;
+        m_highlight = highlight;
+        if (page)
+            setFixedSize(qRound(page->size.width() * pxPerMm), qRound(page->size.height() * pxPerMm));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!m_page)
+            return;
+        p.scale(m_pxPerMm, m_pxPerMm);
+        RenderOptions options;
+        options.highlightItem = m_highlight;
+        renderPage(p, *m_page, options);
+    }
+
+private:
+    const PreparedPage *m_page = nullptr;
+    double m_pxPerMm = 1;
+    int m_highlight = -1;
+};
+
+PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
+    : QDialog(parent)
+    , m_pages(std::move(pages))
+    , m_printerName(defaultPrinterName())
+{
+    setWindowTitle(tr("Önizleme"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    resize(900, 1000);
+
+    auto *bar = new QToolBar(this);
+    bar->addAction(tr("Yazdır"), this, &PreviewWindow::onPrint);
+    auto *exportButton = new QToolButton(bar);
+    exportButton->setText(tr("Dışa Aktar"));
+    exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *exportMenu = new QMenu(exportButton);
+    const std::pair<ExportFormat, const char *> formats[] = {
+        {ExportFormat::Pdf, "PDF dosyası"},   {ExportFormat::Png, "PNG resmi"},
+        {ExportFormat::Jpeg, "JPEG resmi"},   {ExportFormat::Bmp, "BMP resmi"},
+        {ExportFormat::Html, "HTML sayfası"}, {ExportFormat::Csv, "CSV dosyası"},
+        {ExportFormat::Text, "Düz metin"}};
+    for (const auto &[format, caption] : formats) {
+        const ExportFormat f = format;
+        exportMenu->addAction(tr(caption), this, [this, f] { onExport(f); });
+    }
+    exportButton->setMenu(exportMenu);
+    bar->addWidget(exportButton);
+    bar->addAction(tr("Yazıcı Ayarı"), this, &PreviewWindow::onCalibration);
+    bar->addSeparator();
+
+    bar->addAction(tr("İlk"), this, [this] { setCurrentPage(0); });
+    bar->addAction(tr("Önceki"), this, [this] { setCurrentPage(m_current - 1); });
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setRange(1, std::max(1, pageCount()));
+    bar->addWidget(m_pageBox);
+    m_pageLabel = new QLabel(tr(" / %1 ").arg(pageCount()), bar);
+    bar->addWidget(m_pageLabel);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
+    bar->addAction(tr("Sonraki"), this, [this] { setCurrentPage(m_current + 1); });
+    bar->addAction(tr("Son"), this, [this] { setCurrentPage(pageCount() - 1); });
+    bar->addSeparator();
+
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->addItems({tr("Tüm sayfa"), tr("Sayfa genişliği"), QStringLiteral("%50"), QStringLiteral("%75"),
+                         QStringLiteral("%100"), QStringLiteral("%150"), QStringLiteral("%200")});
+    m_zoomBox->setToolTip(tr("Yakınlaştırma: bir yüzde de yazılabilir"));
+    connect(m_zoomBox, &QComboBox::textActivated, this, [this](const QString &text) {
+        if (text == tr("Tüm sayfa"))
+            return setZoom(Zoom::WholePage);
+        if (text == tr("Sayfa genişliği"))
+            return setZoom(Zoom::PageWidth);
+        bool ok = false;
+        const double percent = QString(text)
+                                   .remove(QLatin1Char('%'))
+                                   .trimmed()
+                                   .replace(QLatin1Char(','), QLatin1Char('.'))
+                                   .toDouble(&ok);
+        if (ok && percent >= 10 && percent <= 800)
+            setZoom(Zoom::Fixed, percent / 100);
+    });
+    bar->addWidget(m_zoomBox);
+    bar->addSeparator();
+
+    m_findEdit = new QLineEdit(bar);
+    m_findEdit->setPlaceholderText(tr("Aranacak metin"));
+    m_findEdit->setMaximumWidth(180);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &PreviewWindow::onFind);
+    bar->addWidget(m_findEdit);
+    bar->addAction(tr("Bul"), this, &PreviewWindow::onFind);
+    bar->addSeparator();
+    bar->addAction(tr("Kapat"), this, &QDialog::accept);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_scroll);
+    m_scroll->setWidget(m_view);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_scroll, 1);
+    updateView();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::setCurrentPage(int page)
+{
+    if (m_pages.isEmpty())
+        return;
+    page = std::clamp(page, 0, pageCount() - 1);
+    if (page == m_current && m_pageBox->value() == page + 1)
+        return;
+    m_current = page;
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setValue(page + 1);
+    updateView();
+}
+
+void PreviewWindow::setZoom(Zoom mode, double factor)
+{
+    m_zoomMode = mode;
+    if (mode == Zoom::Fixed)
+        m_zoom = factor;
+    updateView();
+}
+
+double PreviewWindow::zoomFactor() const
+{
+    if (m_pages.isEmpty())
+        return m_zoom;
+    const QSizeF page = m_pages[m_current].size;
+    const double screenPxPerMm = logicalDpiX() / 25.4;
+    const QSize area = m_scroll->viewport()->size() - QSize(16, 16);
+    switch (m_zoomMode) {
+    case Zoom::WholePage:
+        return std::max(0.1, std::min(area.width() / (page.width() * screenPxPerMm),
+                                      area.height() / (page.height() * screenPxPerMm)));
+    case Zoom::PageWidth:
+        return std::max(0.1, (area.width() - m_scroll->verticalScrollBar()->sizeHint().width()) /
+                                 (page.width() * screenPxPerMm));
+    case Zoom::Fixed:
+        break;
+    }
+    return m_zoom;
+}
+
+void PreviewWindow::updateView()
+{
+    if (m_pages.isEmpty()) {
+        m_view->show(nullptr, 1, -1);
+        return;
+    }
+    const int highlight = m_findPage == m_current ? m_findItem : -1;
+    m_view->show(&m_pages[m_current], zoomFactor() * logicalDpiX() / 25.4, highlight);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoomMode != Zoom::Fixed)
+        updateView();
+}
+
+int PreviewWindow::highlightedItem() const
+{
+    return m_findPage == m_current ? m_findItem : -1;
+}
+
+bool PreviewWindow::findNext(const QString &text)
+{
+    const QString needle = formats::toLowerTr(text.trimmed());
+    if (needle.isEmpty() || m_pages.isEmpty())
+        return false;
+    int page = m_findItem < 0 ? m_current : m_findPage;
+    int item = m_findItem + 1;
+    for (int visited = 0; visited <= pageCount(); ++visited) {
+        const QList<PreparedItem> &items = m_pages[page].items;
+        for (; item < items.size(); ++item) {
+            if (items[item].kind == PreparedItem::Kind::Text &&
+                formats::toLowerTr(items[item].text).contains(needle)) {
+                m_findPage = page;
+                m_findItem = item;
+                m_current = page;
+                const QSignalBlocker block(m_pageBox);
+                m_pageBox->setValue(page + 1);
+                updateView();
+                const double pxPerMm = zoomFactor() * logicalDpiX() / 25.4;
+                const QPointF at = items[item].rect.center() * pxPerMm;
+                m_scroll->ensureVisible(qRound(at.x()), qRound(at.y()), 100, 100);
+                return true;
+            }
+        }
+        page = (page + 1) % pageCount();
+        item = 0;
+    }
+    m_findItem = -1;
+    updateView();
+    return false;
+}
+
+void PreviewWindow::onFind()
+{
+    if (!findNext(m_findEdit->text()) && !m_findEdit->text().trimmed().isEmpty())
+        msg::info(this, tr("\"%1\" bulunamadı.").arg(m_findEdit->text().trimmed()));
+}
+
+void PreviewWindow::exportTo(ExportFormat format, const QString &path)
+{
+    exportPages(m_pages, format, path);
+}
+
+void PreviewWindow::onExport(ExportFormat format)
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Dışa Aktar"),
+        m_documentName.isEmpty() ? QString() : m_documentName + QLatin1Char('.') + exportSuffix(format),
+        exportFilter(format));
+    if (path.isEmpty())
+        return;
+    try {
+        exportTo(format, path);
+    } catch (const AppError &e) {
+        msg::error(this, e.message());
+    }
+}
+
+void PreviewWindow::onPrint()
+{
+    try {
+        printWithDialog(this, m_pages, m_printerName, m_documentName,
+                        CalibrationStore(CalibrationStore::defaultPath()));
+    } catch (const AppError &e) {
+        msg::error(this, e.message());
+    }
+}
+
+void PreviewWindow::onCalibration()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("Yazıcı Ayarı"));
+    auto *printer = new QComboBox(&dialog);
+    printer->addItem(defaultPrinterName());
+    printer->addItems(QPrinterInfo::availablePrinterNames());
+    const auto spin = [&](double min, double max, const QString &suffix) {
+        auto *box = new QDoubleSpinBox(&dialog);
+        box->setRange(min, max);
+        box->setDecimals(1);
+        box->setSingleStep(0.5);
+        box->setSuffix(suffix);
+        return box;
+    };
+    QDoubleSpinBox *x = spin(-50, 50, QStringLiteral(" mm"));
+    QDoubleSpinBox *y = spin(-50, 50, QStringLiteral(" mm"));
+    QDoubleSpinBox *scale = spin(50, 150, QStringLiteral(" %"));
+    CalibrationStore store(CalibrationStore::defaultPath());
+    const auto load = [&] {
+        const Calibration c = store.load(printer->currentText());
+        x->setValue(c.offsetX);
+        y->setValue(c.offsetY);
+        scale->setValue(c.scalePercent);
+    };
+    const auto current = [&] { return Calibration{x->value(), y->value(), scale->value()}; };
+    connect(printer, &QComboBox::currentTextChanged, &dialog, load);
+    load();
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Yazıcı:"), printer);
+    form->addRow(tr("Yatay kaydırma:"), x);
+    form->addRow(tr("Dikey kaydırma:"), y);
+    form->addRow(tr("Ölçek:"), scale);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *save = buttons->addButton(tr("Kaydet"), QDialogButtonBox::AcceptRole);
+    QPushButton *testPage = buttons->addButton(tr("Ayar Sayfası Yazdır"), QDialogButtonBox::ActionRole);
+    buttons->addButton(tr("Kapat"), QDialogButtonBox::RejectRole);
+    connect(save, &QPushButton::clicked, &dialog, [&] {
+        try {
+            store.save(printer->currentText(), current());
+            dialog.accept();
+        } catch (const AppError &e) {
+            msg::error(&dialog, e.message());
+        }
+    });
+    connect(testPage, &QPushButton::clicked, &dialog, [&] {
+        try {
+            QPrinter p(QPrinter::HighResolution);
+            selectPrinter(p, printer->currentText());
+            p.setDocName(tr("Yazıcı ayar sayfası"));
+            printPages(p, {calibrationPage(current(), printer->currentText())}, current());
+        } catch (const AppError &e) {
+            msg::error(&dialog, e.message());
+        }
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+// The Report's window side lives here, beside the preview it opens.
+bool Report::showPreview(QWidget *parent)
+{
+    if (!prepare()) {
+        showErrors(parent);
+        return false;
+    }
+    PreviewWindow preview(m_pages, parent);
+    preview.setPrinterName(
+        m_template.attributes.value(QStringLiteral("PrintOptions.Printer")).value_or(defaultPrinterName()));
+    preview.setDocumentName(QFileInfo(m_fileName).completeBaseName());
+    preview.exec();
+    return true;
+}
+
+void Report::showErrors(QWidget *parent) const
+{
+    msg::error(parent, errorText());
+}
+
+} // namespace report

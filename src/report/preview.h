@@ -1,0 +1,70 @@
+#pragma once
+
+#include "report/export.h"
+#include "report/prepared.h"
+
+#include <QDialog>
+#include <QList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+
+namespace report {
+
+class PageView;
+
+// The preview of prepared pages: navigation, zoom, find, print, export and printer calibration.
+class PreviewWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Zoom { WholePage, PageWidth, Fixed };
+
+    explicit PreviewWindow(QList<PreparedPage> pages, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
+
+    // The printer the template asks for; "Varsayılan" is the system's default.
+    void setPrinterName(const QString &name) { m_printerName = name; }
+    void setDocumentName(const QString &name) { m_documentName = name; }
+
+    int pageCount() const { return int(m_pages.size()); }
+    int currentPage() const { return m_current; } // 0-based
+    void setCurrentPage(int page);
+    void setZoom(Zoom mode, double factor = 1.0);
+    double zoomFactor() const; // 1.0 = 100 %
+    // Searches forward from the last hit, over all pages, letter case ignored the Turkish way.
+    bool findNext(const QString &text);
+    int highlightedItem() const;
+    void exportTo(ExportFormat format, const QString &path); // throws AppError
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateView();
+    void onFind();
+    void onPrint();
+    void onExport(ExportFormat format);
+    void onCalibration();
+
+    QList<PreparedPage> m_pages;
+    int m_current = 0;
+    Zoom m_zoomMode = Zoom::WholePage;
+    double m_zoom = 1.0;
+    int m_findPage = 0;
+    int m_findItem = -1;
+    QString m_printerName;
+    QString m_documentName;
+
+    QScrollArea *m_scroll = nullptr;
+    PageView *m_view = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+};
+
+} // namespace report

@@ -1,0 +1,238 @@
+#include "report/renderer.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+namespace report {
+
+QString mappedFamily(const QString &windowsName)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("segoe ui"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("calibri"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("georgia"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("consolas"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("lucida console"), QStringLiteral("Liberation Mono")},
+        // Tahoma and Verdana are wide sans faces; DejaVu Sans comes closest.
+        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("verdana"), QStringLiteral("DejaVu Sans")},
+    };
+    const QString key = windowsName.trimmed().toCaseFolded();
+    if (const auto it = map.constFind(key); it != map.cend())
+        return *it;
+    if (QFontDatabase::families().contains(windowsName.trimmed(), Qt::CaseInsensitive))
+        return windowsName.trimmed();
+    return QStringLiteral("Liberation Sans");
+}
+
+QFont layoutFont(const Font &font)
+{
+    static QHash<QString, QString> families;
+    auto it = families.find(font.name);
+    if (it == families.end())
+        it = families.insert(font.name, mappedFamily(font.name));
+    QFont f(*it);
+    f.setPixelSize(std::max(1, std::abs(font.height) * 8));
+    f.setBold(font.style & fontstyle::Bold);
+    f.setItalic(font.style & fontstyle::Italic);
+    f.setUnderline(font.style & fontstyle::Underline);
+    f.setStrikeOut(font.style & fontstyle::StrikeOut);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+namespace {
+
+QPen framePen(const PreparedItem &item)
+{
+    QPen pen(item.frameColor.isValid() ? item.frameColor : QColor(Qt::black));
+    pen.setWidthF(std::max(item.frameWidth, 0.05));
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+void drawFrame(QPainter &p, const PreparedItem &item)
+{
+    if (item.fill.isValid())
+        p.fillRect(item.rect, item.fill);
+    if (!item.frameTyp)
+        return;
+    p.setPen(framePen(item));
+    const QRectF r = item.rect;
+    if (item.frameTyp & frame::Left)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.frameTyp & frame::Right)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (item.frameTyp & frame::Top)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (item.frameTyp & frame::Bottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void drawText(QPainter &p, const PreparedItem &item)
+{
+    drawFrame(p, item);
+    if (item.text.isEmpty())
+        return;
+    const QRectF r = item.rect.adjusted(item.gapX, item.gapY, -item.gapX, -item.gapY);
+    const double width = std::max(0.0, r.width() * LayoutUnitsPerMm);
+    const double height = r.height() * LayoutUnitsPerMm;
+    const QFont font = layoutFont(item.font);
+
+    QTextOption option;
+    option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    switch (item.hAlign) {
+    case HAlign::Left:
+        option.setAlignment(Qt::AlignLeft);
+        break;
+    case HAlign::Right:
+        option.setAlignment(Qt::AlignRight);
+        break;
+    case HAlign::Center:
+        option.setAlignment(Qt::AlignHCenter);
+        break;
+    case HAlign::Block:
+        option.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    option.setUseDesignMetrics(true);
+
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList paragraphs = item.text.split(lineBreak);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    double y = 0;
+    for (const QString &para : paragraphs) {
+        auto layout = std::make_unique<QTextLayout>(para, font);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
+    }
+    double top = 0;
+    if (item.vAlign == VAlign::Center)
+        top = (height - y) / 2;
+    else if (item.vAlign == VAlign::Bottom)
+        top = height - y;
+
+    p.save();
+    p.translate(r.topLeft());
+    p.scale(1 / LayoutUnitsPerMm, 1 / LayoutUnitsPerMm);
+    if (y > height + 1 || !item.wordWrap)
+        p.setClipRect(QRectF(-item.gapX * LayoutUnitsPerMm, -item.gapY * LayoutUnitsPerMm,
+                             item.rect.width() * LayoutUnitsPerMm, item.rect.height() * LayoutUnitsPerMm));
+    p.setPen(item.font.color.isValid() ? item.font.color : QColor(Qt::black));
+    for (const auto &layout : layouts)
+        layout->draw(&p, QPointF(0, top));
+    p.restore();
+}
+
+void drawShape(QPainter &p, const PreparedItem &item)
+{
+    const QRectF r = item.rect;
+    p.setPen(framePen(item));
+    p.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+    switch (item.shape) {
+    case 1: {
+        const double radius = std::min(r.width(), r.height()) / 4;
+        p.drawRoundedRect(r, radius, radius);
+        break;
+    }
+    case 2:
+        p.drawEllipse(r);
+        break;
+    case 3:
+        p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}));
+        break;
+    case 4:
+        p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                                 QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
+        break;
+    case 5:
+        p.drawLine(r.bottomLeft(), r.topRight());
+        break;
+    case 6:
+        p.drawLine(r.topLeft(), r.bottomRight());
+        break;
+    default:
+        p.drawRect(r);
+        break;
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+void drawImage(QPainter &p, const QImage &image, const QRectF &r, bool stretched, bool keepAspect)
+{
+    if (image.isNull())
+        return;
+    QRectF target = r;
+    if (!stretched) {
+        target.setSize(QSizeF(pxToMm(image.width()), pxToMm(image.height())));
+    } else if (keepAspect) {
+        QSizeF s = image.size();
+        s.scale(r.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), s);
+    }
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, image);
+    p.restore();
+}
+
+} // namespace
+
+void renderPage(QPainter &p, const PreparedPage &page, const RenderOptions &options)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (options.background && !page.background.isNull())
+        drawImage(p, page.background, QRectF(QPointF(0, 0), page.size), true, false);
+    for (int i = 0; i < page.items.size(); ++i) {
+        const PreparedItem &item = page.items[i];
+        if (!item.printable && !options.nonPrintable)
+            continue;
+        if (i == options.highlightItem)
+            p.fillRect(item.rect, QColor(255, 230, 0, 120));
+        switch (item.kind) {
+        case PreparedItem::Kind::Text:
+            drawText(p, item);
+            break;
+        case PreparedItem::Kind::Line:
+            p.setPen(framePen(item));
+            p.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            break;
+        case PreparedItem::Kind::Shape:
+            drawShape(p, item);
+            break;
+        case PreparedItem::Kind::Picture:
+            drawFrame(p, item);
+            drawImage(p, item.image, item.rect, item.stretched, item.keepAspect);
+            break;
+        }
+    }
+    p.restore();
+}
+
+} // namespace report

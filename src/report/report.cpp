@@ -1,0 +1,426 @@
+#include "report/report.h"
+
+#include "config/errors.h"
+#include "config/formats.h"
+#include "report/expression.h"
+#include "report/templatefile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+QString tr(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Stands for [TotalPages#] until the last page is known.
+const QString TotalPagesMark = QStringLiteral("\u0001TP\u0001");
+
+class Layout final : public Scope
+{
+public:
+    Layout(const Report &report, QList<PreparedPage> &pages)
+        : m_report(report)
+        , m_t(report.tmpl())
+        , m_pages(pages)
+    {
+    }
+
+    void run();
+    QVariant variable(const QString &name) override;
+    QVariant field(const QString &dataSet, const QString &field) override;
+
+private:
+    void layoutPage(const Page &page);
+    void newPage(bool first);
+    void finishPage();
+    void printBand(const Band &band, bool force = false);
+    void emitObjects(const QList<Object> &objects, double x0, double y0);
+    void printDataBand(const Band &band, const QList<const Band *> &details, const Band *header,
+                       const Band *footer);
+    const Band *find(Band::Kind kind) const;
+    DataSet *dataSetFor(const QString &name) const;
+    QImage image(const QByteArray &data);
+
+    const Report &m_report;
+    const Template &m_t;
+    QList<PreparedPage> &m_pages;
+
+    const Page *m_page = nullptr;
+    QList<const Band *> m_bands; // of the current template page, in file-top order
+    double m_y = 0;              // mm from the page's top
+    double m_limit = 0;          // where the page footer begins
+    bool m_bodyOnPage = false;   // something besides headers stands on the current page
+    int m_line = 0;
+    QHash<QString, int> m_variableDepth;
+    QHash<const char *, QImage> m_images;
+};
+
+QString objectError(const QString &object, const QString &message)
+{
+    return object.isEmpty() ? message : object + QStringLiteral(": ") + message;
+}
+
+void Layout::run()
+{
+    for (const Page &page : m_t.pages)
+        layoutPage(page);
+    const QString total = QString::number(m_pages.size());
+    for (PreparedPage &p : m_pages) {
+        for (PreparedItem &item : p.items) {
+            if (item.kind == PreparedItem::Kind::Text && item.text.contains(TotalPagesMark))
+                item.text.replace(TotalPagesMark, total);
+        }
+    }
+}
+
+const Band *Layout::find(Band::Kind kind) const
+{
+    for (const Band *b : m_bands) {
+        if (b->kind == kind)
+            return b;
+    }
+    return nullptr;
+}
+
+void Layout::layoutPage(const Page &page)
+{
+    m_page = &page;
+    m_bands.clear();
+    for (const Band &b : page.bands)
+        m_bands.append(&b);
+    std::stable_sort(m_bands.begin(), m_bands.end(),
+                     [](const Band *a, const Band *b) { return a->top < b->top; });
+
+    newPage(true);
+    // Headers belong to the data band below them, footers to the one above; details to their master.
+    for (int i = 0; i < m_bands.size(); ++i) {
+        const Band *b = m_bands[i];
+        if (b->kind != Band::Kind::MasterData)
+            continue;
+        const Band *header = nullptr;
+        const Band *footer = nullptr;
+        QList<const Band *> details;
+        for (int j = i - 1; j >= 0 && m_bands[j]->kind != Band::Kind::MasterData; --j) {
+            if (m_bands[j]->kind == Band::Kind::Header) {
+                header = m_bands[j];
+                break;
+            }
+        }
+        for (int j = i + 1; j < m_bands.size() && m_bands[j]->kind != Band::Kind::MasterData; ++j) {
+            if (m_bands[j]->kind == Band::Kind::DetailData)
+                details.append(m_bands[j]);
+            else if (m_bands[j]->kind == Band::Kind::Footer && !footer)
+                footer = m_bands[j];
+            else if (m_bands[j]->kind == Band::Kind::Header)
+                break;
+        }
+        printDataBand(*b, details, header, footer);
+    }
+    if (const Band *summary = find(Band::Kind::ReportSummary))
+        printBand(*summary);
+    finishPage();
+}
+
+void Layout::newPage(bool first)
+{
+    if (!first)
+        finishPage();
+    PreparedPage p;
+    p.size = QSizeF(m_page->paperWidth, m_page->paperHeight);
+    p.background = image(m_page->backPicture);
+    p.printBackground = m_page->printBackPicture;
+    m_pages.append(p);
+    m_y = m_page->topMargin;
+    m_limit = m_page->paperHeight - m_page->bottomMargin;
+    if (const Band *footer = find(Band::Kind::PageFooter); footer && footer->visible)
+        m_limit -= pxToMm(footer->height);
+    m_bodyOnPage = false;
+
+    emitObjects(m_page->objects, m_page->leftMargin, m_page->topMargin);
+    if (first) {
+        if (const Band *title = find(Band::Kind::ReportTitle))
+            printBand(*title, true);
+    }
+    if (const Band *header = find(Band::Kind::PageHeader))
+        printBand(*header, true);
+    m_bodyOnPage = false;
+}
+
+void Layout::finishPage()
+{
+    if (const Band *footer = find(Band::Kind::PageFooter); footer && footer->visible) {
+        m_y = m_limit;
+        const double saved = m_limit;
+        m_limit = m_page->paperHeight;
+        printBand(*footer, true);
+        m_limit = saved;
+    }
+}
+
+void Layout::printBand(const Band &band, bool force)
+{
+    if (!band.visible)
+        return;
+    const double h = pxToMm(band.height);
+    if (!force && m_bodyOnPage && m_y + h > m_limit + 1e-6)
+        newPage(false);
+    emitObjects(band.objects, m_page->leftMargin + pxToMm(band.left), m_y);
+    m_y += h;
+    m_bodyOnPage = true;
+    if (!band.child.isEmpty()) {
+        for (const Band &b : m_page->bands) {
+            if (b.kind == Band::Kind::Child && b.name.compare(band.child, Qt::CaseInsensitive) == 0 &&
+                &b != &band) {
+                printBand(b, force);
+                break;
+            }
+        }
+    }
+}
+
+void Layout::printDataBand(const Band &band, const QList<const Band *> &details, const Band *header,
+                           const Band *footer)
+{
+    DataSet *ds = band.dataSet.isEmpty() ? nullptr : dataSetFor(band.dataSet);
+    const auto rows = [&](const Band &b, DataSet *set, auto &&perRow) {
+        const int saved = m_line;
+        m_line = 0;
+        if (set) {
+            for (set->first(); !set->eof(); set->next()) {
+                ++m_line;
+                perRow(b);
+            }
+        } else {
+            for (int i = 0; i < b.rowCount; ++i) {
+                ++m_line;
+                perRow(b);
+            }
+        }
+        const int printed = m_line;
+        m_line = saved;
+        return printed;
+    };
+    bool headerDone = false;
+    const int printed = rows(band, ds, [&](const Band &b) {
+        if (!headerDone && header) {
+            printBand(*header);
+            headerDone = true;
+        }
+        if (b.startNewPage && m_line > 1)
+            newPage(false);
+        printBand(b);
+        for (const Band *d : details) {
+            DataSet *dds = d->dataSet.isEmpty() ? nullptr : dataSetFor(d->dataSet);
+            rows(*d, dds, [&](const Band &db) { printBand(db); });
+        }
+    });
+    if (printed > 0 && footer)
+        printBand(*footer);
+}
+
+DataSet *Layout::dataSetFor(const QString &name) const
+{
+    DataSet *ds = m_report.dataSet(m_t.dataSetName(name));
+    if (!ds)
+        ds = m_report.dataSet(name);
+    if (!ds)
+        throw AppError(tr("\"%1\" veri kümesi tanımlı değil.").arg(m_t.dataSetName(name)));
+    return ds;
+}
+
+QImage Layout::image(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {};
+    auto it = m_images.find(data.constData());
+    if (it == m_images.end())
+        it = m_images.insert(data.constData(), QImage::fromData(data));
+    return *it;
+}
+
+void Layout::emitObjects(const QList<Object> &objects, double x0, double y0)
+{
+    PreparedPage &page = m_pages.last();
+    for (const Object &o : objects) {
+        if (!o.visible || o.kind == Object::Kind::Unknown)
+            continue;
+        PreparedItem item;
+        item.objectName = o.name;
+        item.rect = QRectF(x0 + pxToMm(o.left), y0 + pxToMm(o.top), pxToMm(o.width), pxToMm(o.height));
+        item.frameTyp = o.frameTyp;
+        item.frameWidth = pxToMm(o.frameWidth);
+        item.frameColor = o.frameColor;
+        item.fill = o.fill;
+        item.printable = o.printable;
+        switch (o.kind) {
+        case Object::Kind::Memo:
+        case Object::Kind::SysMemo:
+            item.kind = PreparedItem::Kind::Text;
+            try {
+                item.text = expandText(o.text, *this, o.formatKind, o.formatStr);
+            } catch (const AppError &e) {
+                throw AppError(objectError(o.name, e.message()));
+            }
+            item.font = o.font;
+            item.hAlign = o.hAlign;
+            item.vAlign = o.vAlign;
+            item.wordWrap = o.wordWrap;
+            item.gapX = pxToMm(o.gapX);
+            item.gapY = pxToMm(o.gapY);
+            break;
+        case Object::Kind::Line:
+            item.kind = PreparedItem::Kind::Line;
+            break;
+        case Object::Kind::Shape:
+            item.kind = PreparedItem::Kind::Shape;
+            item.shape = o.shape;
+            break;
+        case Object::Kind::Picture:
+            item.kind = PreparedItem::Kind::Picture;
+            item.image = image(o.picture);
+            item.keepAspect = o.keepAspect;
+            item.stretched = o.stretched;
+            break;
+        case Object::Kind::Unknown:
+            break;
+        }
+        page.items.append(item);
+    }
+}
+
+QVariant Layout::variable(const QString &name)
+{
+    const auto is = [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("Page#") || is("Page"))
+        return qlonglong(m_pages.size());
+    if (is("TotalPages#") || is("TotalPages"))
+        return TotalPagesMark;
+    if (is("Line#") || is("Line"))
+        return qlonglong(m_line);
+    if (m_report.variableCallback()) {
+        if (auto v = m_report.variableCallback()(name))
+            return *v;
+    }
+    if (is("Date"))
+        return QDate::currentDate();
+    if (is("Time"))
+        return formats::formatDateTime(formats::current().longTimePattern, QDateTime::currentDateTime());
+    for (const Variable &v : m_t.variables) {
+        if (v.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        int &depth = m_variableDepth[v.name];
+        if (depth > 0)
+            throw AppError(tr("\"%1\" değişkeni kendine başvuruyor.").arg(name));
+        ++depth;
+        try {
+            QVariant value = v.value.trimmed().isEmpty() ? QVariant(QString()) : evaluate(v.value, *this);
+            --depth;
+            return value;
+        } catch (...) {
+            --depth;
+            throw;
+        }
+    }
+    throw AppError(tr("\"%1\" tanımlı bir değişken değil.").arg(name));
+}
+
+QVariant Layout::field(const QString &dataSet, const QString &field)
+{
+    DataSet *ds = dataSetFor(dataSet);
+    QVariant v = ds->value(field);
+    if (!v.isValid() && !ds->fieldNames().contains(field, Qt::CaseInsensitive))
+        throw AppError(tr("\"%1\" veri kümesinde \"%2\" alanı yok.").arg(m_t.dataSetName(dataSet), field));
+    return v;
+}
+
+} // namespace
+
+void Report::loadFromFile(const QString &path)
+{
+    m_fileName = path;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        clear();
+        m_fileName = path;
+        return;
+    }
+    LoadedTemplate loaded = loadTemplateFile(path);
+    m_template = std::move(loaded.tmpl);
+    m_warnings = std::move(loaded.warnings);
+    m_pages.clear();
+    m_errors.clear();
+}
+
+void Report::setTemplate(Template t)
+{
+    m_template = std::move(t);
+    m_warnings.clear();
+    m_pages.clear();
+    m_errors.clear();
+}
+
+void Report::clear()
+{
+    setTemplate(Template());
+    m_fileName.clear();
+}
+
+void Report::setDataSet(const QString &name, DataSet *dataSet)
+{
+    const QString key = name.toCaseFolded();
+    if (dataSet) {
+        m_dataSets.insert(key, dataSet);
+        m_dataSetNames.insert(key, name);
+    } else {
+        removeDataSet(name);
+    }
+}
+
+void Report::removeDataSet(const QString &name)
+{
+    m_dataSets.remove(name.toCaseFolded());
+    m_dataSetNames.remove(name.toCaseFolded());
+}
+
+DataSet *Report::dataSet(const QString &name) const
+{
+    return m_dataSets.value(name.toCaseFolded());
+}
+
+bool Report::prepare()
+{
+    m_pages.clear();
+    m_errors.clear();
+    Layout layout(*this, m_pages);
+    try {
+        layout.run();
+    } catch (const AppError &e) {
+        m_errors.append(e.message());
+    } catch (const std::exception &e) {
+        m_errors.append(QString::fromLocal8Bit(e.what()));
+    }
+    if (!m_errors.isEmpty()) {
+        m_pages.clear();
+        return false;
+    }
+    return true;
+}
+
+QString Report::errorHeading()
+{
+    return tr("Rapor hazırlanırken şu hatalar oluştu:");
+}
+
+QString Report::errorText() const
+{
+    return (QStringList{errorHeading()} + m_errors).join(QLatin1Char('\n'));
+}
+
+} // namespace report

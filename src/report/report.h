@@ -1,0 +1,72 @@
+#pragma once
+
+#include "report/dataset.h"
+#include "report/prepared.h"
+#include "report/template.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace report {
+
+// A report: a template, the data sets and variables the application hands it, and the pages
+// prepared from them.
+class Report
+{
+public:
+    // Asked for every variable a template names, before the template's own Variables. Returns
+    // nullopt for names it does not supply. May throw AppError, which stops the preparation.
+    using VariableCallback = std::function<std::optional<QVariant>(const QString &name)>;
+
+    // Replaces the template with the file's. A missing file leaves an empty report and no error;
+    // a file that is not a template throws AppError and changes nothing.
+    void loadFromFile(const QString &path);
+    void setTemplate(Template t);
+    void clear();
+    const Template &tmpl() const { return m_template; }
+    const QString &fileName() const { return m_fileName; }
+    // What the last load kept without understanding.
+    const QStringList &loadWarnings() const { return m_warnings; }
+
+    // Not owned; must live while the report prepares. Names match in any letter case.
+    void setDataSet(const QString &name, DataSet *dataSet);
+    void removeDataSet(const QString &name);
+    DataSet *dataSet(const QString &name) const;
+    QStringList dataSetNames() const { return m_dataSets.keys(); }
+    void setVariableCallback(VariableCallback callback) { m_callback = std::move(callback); }
+    const VariableCallback &variableCallback() const { return m_callback; }
+
+    // Lays the template out over the data. False when an expression or the callback failed:
+    // errors() holds the messages and there are no pages.
+    bool prepare();
+    const QList<PreparedPage> &pages() const { return m_pages; }
+    const QStringList &errors() const { return m_errors; }
+    // The heading line, then each error.
+    QString errorText() const;
+
+    // Prepares and opens the preview, modally; on errors shows the error list instead and returns false.
+    bool showPreview(QWidget *parent = nullptr);
+    // Shows the error list of the last preparation.
+    void showErrors(QWidget *parent) const;
+
+    static QString errorHeading();
+
+private:
+    Template m_template;
+    QString m_fileName;
+    QStringList m_warnings;
+    QMap<QString, DataSet *> m_dataSets; // by name in lower case
+    QMap<QString, QString> m_dataSetNames;
+    VariableCallback m_callback;
+    QList<PreparedPage> m_pages;
+    QStringList m_errors;
+};
+
+} // namespace report

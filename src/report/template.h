@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+// The report template: pages of bands of objects, as the banded "fr3" XML describes them.
+// Plain values, so that a designer can copy, compare and edit them under undo.
+namespace report {
+
+// Pixels at 96 dpi, the unit of every position in a template file.
+constexpr double PxPerMm = 96.0 / 25.4;
+inline double pxToMm(double px)
+{
+    return px / PxPerMm;
+}
+inline double mmToPx(double mm)
+{
+    return mm * PxPerMm;
+}
+
+// Everything of an element as the file wrote it, so that what we do not understand (and the exact
+// spelling of what we do) survives a save. The typed fields are the truth; these are only consulted
+// when writing.
+struct Attributes
+{
+    QList<std::pair<QString, QString>> list;
+
+    std::optional<QString> value(const QString &name) const;
+    void set(const QString &name, const QString &value);
+    void remove(const QString &name);
+    bool operator==(const Attributes &) const = default;
+};
+
+// An element we do not interpret, kept as its XML text.
+struct RawXml
+{
+    QString xml;
+    bool operator==(const RawXml &) const = default;
+};
+
+enum class HAlign { Left, Right, Center, Block };
+enum class VAlign { Top, Center, Bottom };
+enum class FormatKind { Text, Numeric, DateTime, Boolean };
+
+namespace frame {
+enum : int { Left = 1, Right = 2, Top = 4, Bottom = 8, All = 15 };
+}
+namespace fontstyle {
+enum : int { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+}
+
+struct Font
+{
+    QString name = QStringLiteral("Arial");
+    int height = -13; // negative pixels at 96 dpi; -13 is 10 pt
+    int style = 0;    // fontstyle bits
+    QColor color = Qt::black;
+
+    double pointSize() const { return -height * 72.0 / 96.0; }
+    bool operator==(const Font &) const = default;
+};
+
+struct Object
+{
+    enum class Kind { Memo, SysMemo, Line, Shape, Picture, Unknown };
+    Kind kind = Kind::Memo;
+    QString name;
+    double left = 0, top = 0, width = 0, height = 0; // px at 96 dpi, relative to the band
+
+    // Memo
+    QString text;
+    Font font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wordWrap = true;
+    FormatKind formatKind = FormatKind::Text;
+    QString formatStr;
+    double gapX = 2, gapY = 1;
+
+    // All drawn objects
+    int frameTyp = 0; // frame bits
+    double frameWidth = 1;
+    QColor frameColor = Qt::black;
+    QColor fill; // invalid: transparent
+    bool visible = true;
+    bool printable = true;
+
+    // Shape: 0 rectangle, 1 round rectangle, 2 ellipse, 3 triangle, 4 diamond, 5 diagonal1, 6 diagonal2
+    int shape = 0;
+    // Picture: the encoded image (PNG or JPEG) as the file held it.
+    QByteArray picture;
+    bool keepAspect = true;
+    bool stretched = true;
+
+    Attributes attributes;
+    QList<RawXml> children; // unknown child elements (a memo's highlight, for example)
+    RawXml raw;             // the whole element when kind is Unknown
+    QString tag;            // element name as read; used for Unknown
+
+    bool operator==(const Object &) const = default;
+};
+
+struct Band
+{
+    enum class Kind {
+        ReportTitle,
+        PageHeader,
+        Header,
+        MasterData,
+        DetailData,
+        Footer,
+        PageFooter,
+        ReportSummary,
+        Child
+    };
+    Kind kind = Kind::MasterData;
+    QString name;
+    double left = 0, top = 0, width = 0, height = 0; // px; top only orders bands of one kind
+    QString dataSet;                                 // the data set's name as templates use it
+    int rowCount = 0;                                // rows printed when there is no data set
+    bool startNewPage = false;
+    QString child; // name of the child band printed after this one
+    bool visible = true;
+
+    QList<Object> objects;
+    Attributes attributes;
+    QList<RawXml> children;
+
+    bool operator==(const Band &) const = default;
+};
+
+struct Page
+{
+    QString name;
+    double paperWidth = 210, paperHeight = 297; // mm, as oriented
+    int paperSize = 9;                          // 9 = A4
+    bool landscape = false;
+    double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10; // mm
+    QByteArray backPicture; // encoded image laid under the page; shown, printed only on request
+    bool printBackPicture = false;
+
+    QList<Band> bands;
+    QList<Object> objects; // objects standing on the page itself, relative to its margins
+    Attributes attributes;
+    QList<RawXml> children;
+
+    bool operator==(const Page &) const = default;
+};
+
+struct Variable
+{
+    QString name;
+    QString value; // an expression; a name that begins with a blank is a category
+    bool operator==(const Variable &) const = default;
+};
+
+struct DataSetRef
+{
+    QString component; // the name bands refer to in DataSet
+    QString name;      // the user name the application registers
+    bool operator==(const DataSetRef &) const = default;
+};
+
+struct Template
+{
+    QList<Page> pages;
+    QList<Variable> variables;
+    QList<DataSetRef> dataSets;
+    Attributes attributes; // of the root: the script, the report's options
+    QList<RawXml> children;
+    QList<RawXml> variableChildren;
+
+    bool isEmpty() const { return pages.isEmpty(); }
+    // A new report as the designer starts it: one A4 portrait page with 10 mm margins.
+    static Template makeDefault();
+    // The data set name a band's DataSet attribute stands for.
+    QString dataSetName(const QString &bandDataSet) const;
+
+    bool operator==(const Template &) const = default;
+};
+
+QString bandKindTag(Band::Kind kind);
+QString objectKindTag(Object::Kind kind);
+
+} // namespace report

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/template.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reading and writing templates in the banded XML format (plain or gzip-compressed). What is not
+// understood is kept and written back unchanged; its names come back as warnings.
+namespace report {
+
+struct LoadedTemplate
+{
+    Template tmpl;
+    QStringList warnings;
+};
+
+// Throws AppError, with a Turkish message naming the file and the place, for anything that is not
+// such a template (not XML, another root, a damaged number).
+LoadedTemplate readTemplate(const QByteArray &data, const QString &fileName);
+LoadedTemplate loadTemplateFile(const QString &path);
+
+QByteArray writeTemplate(const Template &t);
+// Writes through a temporary file, so a failed save leaves the old file; throws AppError.
+void saveTemplateFile(const QString &path, const Template &t);
+
+// Numbers as templates write them: "12,5", "12.5", "-2,685E-5".
+std::optional<double> parseNumber(const QString &text);
+// Colours are BGR integers; negative ones are system colours; 0x1FFFFFFF is none.
+QColor colorFromInt(qint64 value);
+qint64 colorToInt(const QColor &color);
+
+} // namespace report
