@@ -191,6 +191,7 @@ void Database::open()
         prov->release();
         return att;
     });
+    ++m_generation;
 }
 
 void Database::create()
@@ -212,6 +213,7 @@ void Database::create()
         prov->release();
         return att;
     });
+    ++m_generation;
 }
 
 void Database::close()
@@ -362,7 +364,7 @@ struct Statement::Impl
     IStatement *stmt = nullptr;
     IMessageMetadata *in = nullptr;
     IMessageMetadata *out = nullptr;
-    IAttachment *preparedOn = nullptr;
+    quint64 preparedOn = 0;
     unsigned type = 0;
 
     explicit Impl(Database &d)
@@ -381,13 +383,13 @@ struct Statement::Impl
             stmt->release();
         in = out = nullptr;
         stmt = nullptr;
-        preparedOn = nullptr;
+        preparedOn = 0;
     }
 
     void prepare(Transaction &tr, std::vector<Column> &columns)
     {
         IAttachment *att = db.handle();
-        if (stmt && preparedOn == att)
+        if (stmt && preparedOn == db.generation())
             return;
         release();
         call([&](ThrowStatusWrapper *s) {
@@ -409,7 +411,7 @@ struct Statement::Impl
                 columns.push_back(c);
             }
         });
-        preparedOn = att;
+        preparedOn = db.generation();
     }
 
     void writeBlob(ThrowStatusWrapper *ts, Transaction &tr, ISC_QUAD *id, const QByteArray &bytes)

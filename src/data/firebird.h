@@ -60,6 +60,8 @@ public:
     void executeImmediate(const QString &sql);
 
     Firebird::IAttachment *handle() const;
+    // Grows with every attach, so statements prepared on an earlier attachment are prepared again.
+    quint64 generation() const { return m_generation; }
 
 private:
     friend class Transaction;
@@ -68,6 +70,7 @@ private:
 
     ConnectParams m_params;
     Firebird::IAttachment *m_att = nullptr;
+    quint64 m_generation = 0;
     QList<Transaction *> m_transactions;
 };
 

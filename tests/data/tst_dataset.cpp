@@ -292,6 +292,19 @@ private slots:
             DbError, dm.Tbl_Firmalar->setValue(QStringLiteral("FIRMA_KODU"), QStringLiteral("X")));
     }
 
+    void dataSetsSurviveReconnecting()
+    {
+        // The login closes and reopens the connections; data sets prepared before must still work.
+        TFrm_DataModule_Firma dm;
+        for (int i = 0; i < 3; ++i) {
+            dm.IBDatabase.close();
+            openMaster(dm);
+            dm.Tbl_Firmalar->close();
+            dm.Tbl_Firmalar->open();
+            QCOMPARE(dm.Tbl_Firmalar->asString(QStringLiteral("FIRMA_KODU")), QStringLiteral("ORVEK"));
+        }
+    }
+
     void missingDatabaseRaisesServerText()
     {
         TFrm_DataModule dm;

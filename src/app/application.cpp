@@ -1,0 +1,24 @@
+#include "application.h"
+
+#include "config/appinfo.h"
+#include "config/errors.h"
+#include "ui/messagebox.h"
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(appinfo::Title);
+    setOrganizationName(QStringLiteral("Orvek Yazılım"));
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError &e) {
+        msg::error(activeWindow(), e.message());
+    } catch (const std::exception &e) {
+        msg::error(activeWindow(), QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}

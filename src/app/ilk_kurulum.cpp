@@ -1,0 +1,132 @@
+#include "ilk_kurulum.h"
+
+#include "config/appinfo.h"
+#include "config/errors.h"
+#include "config/paths.h"
+#include "config/settings.h"
+#include "data/installation.h"
+#include "ui/messagebox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString &installDir, QWidget *parent)
+    : QDialog(parent)
+    , m_installDir(installDir)
+{
+    setWindowTitle(QStringLiteral("İlk Kurulum - ") + appinfo::Caption);
+
+    const QString configured = settings::readDbSettings(installDir).folder;
+    edtKlasor =
+        new QLineEdit(configured.isEmpty() ? QDir(installDir).filePath(QStringLiteral("Veri")) : configured);
+    btnGozat = new QPushButton(QStringLiteral("Gözat..."));
+    edtFirmaKodu = new QLineEdit;
+    edtUnvan = new QLineEdit;
+    edtKullanici = new QLineEdit;
+    edtSifre = new QLineEdit;
+    edtSifre->setEchoMode(QLineEdit::Password);
+    edtSifreTekrar = new QLineEdit;
+    edtSifreTekrar->setEchoMode(QLineEdit::Password);
+    btnKur = new QPushButton(QStringLiteral("&Kur"));
+    btnVazgec = new QPushButton(QStringLiteral("&Vazgeç"));
+
+    auto *intro = new QLabel(QStringLiteral(
+        "Bu bilgisayarda Pagrimo veri tabanı bulunamadı. Veri tabanlarının duracağı klasörü, ilk firmayı ve "
+        "ilk kullanıcıyı girerek kurulumu tamamlayınız. Klasör yerine bir Firebird sunucusu da yazılabilir "
+        "(örnek: sunucu:/var/lib/pagrimo)."));
+    intro->setWordWrap(true);
+
+    auto *folder = new QHBoxLayout;
+    folder->addWidget(edtKlasor, 1);
+    folder->addWidget(btnGozat);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Veri Tabanı Klasörü :"), folder);
+    form->addRow(QStringLiteral("Firma Kodu :"), edtFirmaKodu);
+    form->addRow(QStringLiteral("Firma Ünvanı :"), edtUnvan);
+    form->addRow(QStringLiteral("Kullanıcı Adı :"), edtKullanici);
+    form->addRow(QStringLiteral("Şifre :"), edtSifre);
+    form->addRow(QStringLiteral("Şifre (Tekrar) :"), edtSifreTekrar);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnVazgec);
+    buttons->addWidget(btnKur);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setMinimumWidth(520);
+
+    btnKur->setDefault(true);
+    connect(btnKur, &QPushButton::clicked, this, &TFrm_Ilk_Kurulum::btnKurClick);
+    connect(btnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnGozat, &QPushButton::clicked, this, &TFrm_Ilk_Kurulum::btnGozatClick);
+    edtFirmaKodu->setFocus();
+}
+
+bool TFrm_Ilk_Kurulum::needed(const QString &installDir)
+{
+    const QString folder = settings::readDbSettings(installDir).folder;
+    if (folder.isEmpty())
+        return true;
+    if (paths::isServerLocation(folder))
+        return false; // a server's files cannot be looked at from here; the login will tell
+    return !QFileInfo::exists(paths::dbFile(folder, QStringLiteral("FIRMA.FDB")));
+}
+
+void TFrm_Ilk_Kurulum::btnGozatClick()
+{
+    const QString dir =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Veri Tabanı Klasörü"), edtKlasor->text());
+    if (!dir.isEmpty())
+        edtKlasor->setText(dir);
+}
+
+void TFrm_Ilk_Kurulum::btnKurClick()
+{
+    const struct
+    {
+        QLineEdit *edit;
+        const char16_t *message;
+    } required[] = {
+        {edtKlasor, u"Veri tabanı klasörünü giriniz."},
+        {edtFirmaKodu, u"Firma kodunu giriniz."},
+        {edtKullanici, u"Kullanıcı adını giriniz."},
+        {edtSifre, u"Şifreyi giriniz."},
+    };
+    for (const auto &r : required) {
+        if (r.edit->text().trimmed().isEmpty()) {
+            msg::warning(this, QString::fromUtf16(r.message));
+            r.edit->setFocus();
+            return;
+        }
+    }
+    if (edtSifre->text() != edtSifreTekrar->text()) {
+        msg::warning(this, QStringLiteral("Girilen iki şifre aynı değil."));
+        edtSifreTekrar->setFocus();
+        return;
+    }
+    installation::Request r;
+    r.installDir = m_installDir;
+    r.dbFolder = edtKlasor->text().trimmed();
+    r.companyCode = edtFirmaKodu->text();
+    r.companyTitle = edtUnvan->text();
+    r.userName = edtKullanici->text();
+    r.password = edtSifre->text();
+    try {
+        installation::create(r);
+    } catch (const AppError &e) {
+        msg::warning(this, e.message());
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,108 @@
+#include "app/application.h"
+#include "app/ilk_kurulum.h"
+#include "config/paths.h"
+#include "config/settings.h"
+#include "ui/messagebox.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The first-run window and pagrimo-setup, which make an installation from nothing.
+class TestIlkKurulum : public QObject
+{
+    Q_OBJECT
+
+    QList<msg::Shown> m_shown;
+
+    static int runSetup(const QStringList &args, const QByteArray &password, QString *output)
+    {
+        QProcess p;
+        p.start(QStringLiteral(PAGRIMO_SETUP), args);
+        p.write(password + '\n');
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private slots:
+    void init()
+    {
+        m_shown.clear();
+        msg::setResponder([this](const msg::Shown &s) {
+            m_shown << s;
+            return QMessageBox::Ok;
+        });
+    }
+    void cleanup() { msg::setResponder(nullptr); }
+
+    void neededWhenNothingIsInstalled()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TFrm_Ilk_Kurulum::needed(dir.path())); // no Db_Ayar.ini
+        settings::writeDbSettings(dir.path(), {dir.filePath(QStringLiteral("Veri")), {}, {}});
+        QVERIFY(TFrm_Ilk_Kurulum::needed(dir.path())); // a folder without a master database
+        settings::writeDbSettings(dir.path(), {QStringLiteral("sunucu:/var/lib/pagrimo"), {}, {}});
+        QVERIFY(!TFrm_Ilk_Kurulum::needed(dir.path())); // a server is asked by the login
+    }
+
+    void windowCreatesTheInstallation()
+    {
+        QTemporaryDir dir;
+        TFrm_Ilk_Kurulum w(dir.path());
+        w.show();
+        QCOMPARE(w.edtKlasor->text(), dir.filePath(QStringLiteral("Veri")));
+        w.edtFirmaKodu->setText(QStringLiteral("ORVEK"));
+        w.edtKullanici->setText(QStringLiteral("ADMIN"));
+        w.edtSifre->setText(QStringLiteral("gizli"));
+        w.edtSifreTekrar->setText(QStringLiteral("gizlı"));
+        QTest::mouseClick(w.btnKur, Qt::LeftButton);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].text, QStringLiteral("Girilen iki şifre aynı değil."));
+        QVERIFY(w.isVisible());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Veri/FIRMA.FDB"))));
+
+        w.edtSifreTekrar->setText(QStringLiteral("gizli"));
+        QTest::mouseClick(w.btnKur, Qt::LeftButton);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Veri/FIRMA.FDB"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Veri/Bos_Data/DATA.FDB"))));
+        QCOMPARE(settings::readDbSettings(dir.path()).folder, dir.filePath(QStringLiteral("Veri")));
+        QVERIFY(!TFrm_Ilk_Kurulum::needed(dir.path()));
+    }
+
+    void setupToolCreatesAndRefusesToOverwrite()
+    {
+        QTemporaryDir dir;
+        const QStringList args{QStringLiteral("--db-folder"),   dir.filePath(QStringLiteral("Veri")),
+                               QStringLiteral("--company"),     QStringLiteral("ÇAĞ"),
+                               QStringLiteral("--user"),        QStringLiteral("ADMIN"),
+                               QStringLiteral("--install-dir"), dir.path()};
+        QString out;
+        QCOMPARE(runSetup(args, "gizli", &out), 0);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Veri/FIRMA.FDB"))));
+        QCOMPARE(settings::readDbSettings(dir.path()).folder, dir.filePath(QStringLiteral("Veri")));
+        const QDateTime stamp = QFileInfo(dir.filePath(QStringLiteral("Veri/FIRMA.FDB"))).lastModified();
+
+        QVERIFY(runSetup(args, "baska", &out) != 0);
+        QVERIFY2(out.contains(QStringLiteral("zaten var")), qPrintable(out));
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("Veri/FIRMA.FDB"))).lastModified(), stamp);
+
+        QVERIFY(runSetup({QStringLiteral("--db-folder"), dir.path()}, "x", &out) != 0);
+        QVERIFY(out.contains(QStringLiteral("Eksik seçenek")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    TestIlkKurulum test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ilk_kurulum.moc"
