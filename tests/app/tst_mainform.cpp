@@ -1,0 +1,291 @@
+#include "app/Hakkinda.h"
+#include "app/MainForm.h"
+#include "app/capslock.h"
+#include "config/formats.h"
+#include "config/money.h"
+#include "data/datamodul.h"
+#include "tempinstall.h"
+#include "ui/messagebox.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+// Defined at the end of the file, away from the X11 headers' macros.
+static _XDisplay *openDisplay();
+static void closeDisplay(_XDisplay *display);
+static bool capsLockState(_XDisplay *display);
+static void setCapsLock(_XDisplay *display, bool on);
+
+// The main window and the about box, on the offscreen platform with a real company database.
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempInstallation> m_inst;
+    std::unique_ptr<TFrm_DataModule> m_dm;
+    QList<msg::Shown> m_boxes;
+    QMessageBox::StandardButton m_answer = QMessageBox::No;
+
+    static void clickBarItem(QAction *item)
+    {
+        QTest::mouseClick(Frm_Ana_Form->dxBarManager1->widgetForAction(item), Qt::LeftButton);
+    }
+    static void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void initTestCase()
+    {
+        m_inst = std::make_unique<TempInstallation>();
+        msg::setResponder([this](const msg::Shown &shown) {
+            m_boxes << shown;
+            return m_answer;
+        });
+    }
+    void cleanupTestCase()
+    {
+        msg::setResponder(nullptr);
+        m_inst.reset();
+    }
+
+    void init()
+    {
+        formats::set(Formats::system()); // as during the login
+        m_dm = std::make_unique<TFrm_DataModule>();
+        Frm_DataModule = m_dm.get();
+        m_dm->IBDatabase.setParams({m_inst->companyDbPath(), QStringLiteral("SYSDBA"), QStringLiteral("x")});
+        m_dm->IBDatabase.open();
+        m_boxes.clear();
+        OpenAnaForm();
+        QVERIFY(Frm_Ana_Form != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(Frm_Ana_Form));
+    }
+    void cleanup()
+    {
+        delete Frm_Ana_Form;
+        QCOMPARE(Frm_Ana_Form, nullptr);
+        Frm_DataModule = nullptr;
+        m_dm.reset();
+    }
+
+    void amountsShowWithProgramSeparators_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("bir buçuk milyon") << qint64(15'000'005'000) << QStringLiteral("1.500.000,50 ");
+        QTest::newRow("binin altı") << qint64(9'990'000) << QStringLiteral("999,00 ");
+        QTest::newRow("eksi") << qint64(-12'345'678) << QStringLiteral("-1.234,57 ");
+    }
+    void amountsShowWithProgramSeparators()
+    {
+        QFETCH(qint64, units);
+        QFETCH(QString, shown);
+        QCOMPARE(formats::formatFloat(QStringLiteral(",0.00 ;-,0.00 "), Money::fromUnits(units)), shown);
+    }
+
+    void datesShowAndReadDayFirst()
+    {
+        QCOMPARE(formats::formatDate(QDate(2019, 4, 25)), QStringLiteral("25.04.2019"));
+        QCOMPARE(formats::parseDate(QStringLiteral("25.04.2019")), QDate(2019, 4, 25));
+        QCOMPARE(formats::formatDateTime(QStringLiteral("hh:nn:ss"),
+                                         QDateTime(QDate(2019, 4, 25), QTime(7, 5, 9))),
+                 QStringLiteral("07:05:09"));
+    }
+
+    void frameCoversWorkArea()
+    {
+        // The platform draws a frame, so covering the work area with the client area would fail here.
+        QVERIFY(Frm_Ana_Form->frameGeometry() != Frm_Ana_Form->geometry());
+        QCOMPARE(Frm_Ana_Form->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    }
+
+    void hintTexts_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("başlık") << 0 << QStringLiteral("GENEL KULLANIM BİLGİSİ :");
+        QTest::newRow("1") << 1
+                           << QStringLiteral(
+                                  "* İlk kullanım işleminde (Senet Ayarları) butonuna tıklayınız.\n"
+                                  "Bu bölümde senet sabitlerini düzenleyeniz.\n"
+                                  "Senet sabitleri yeni senette otomatik gelecektir.");
+        QTest::newRow("2") << 2
+                           << QStringLiteral(
+                                  "* Tek senet basmak için (Yeni Senet Basım Tekli) butonuna tıklayınız.");
+        QTest::newRow("3") << 3
+                           << QStringLiteral(
+                                  "* Sıralı birden fazla senet basmak için (Yeni Senet Basım Sıralı) "
+                                  "butonuna tıklayınız.");
+        QTest::newRow("4") << 4
+                           << QStringLiteral(
+                                  "* Önceden basılan senetlerde sorgulama, düzenleme,silme ve diğer "
+                                  "işlemler için (Senet Listesi) butonuna tıklayınız.");
+        QTest::newRow("5") << 5
+                           << QStringLiteral(
+                                  "* Senet yazdırmak için Yeni Senet Basım ekranında boşlukları doldurup "
+                                  "Senet Yazdır butonuna tıklayınız.");
+    }
+    void hintTexts()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        // The texts as the user reads them: top to bottom, each wholly inside the panel.
+        QList<QLabel *> labels = Frm_Ana_Form->hintPanel->findChildren<QLabel *>();
+        labels.removeIf([](const QLabel *l) { return l->text().isEmpty(); }); // the picture
+        std::sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *b) { return a->y() < b->y(); });
+        QCOMPARE(labels.size(), 6);
+        QCOMPARE(labels[line]->text(), text);
+        QVERIFY(labels[line]->isVisible());
+        QVERIFY(Frm_Ana_Form->hintPanel->rect().contains(labels[line]->geometry()));
+        QVERIFY(labels[line]->height() >= labels[line]->heightForWidth(labels[line]->width()));
+    }
+
+    void exitQuestion_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("programGoesOn");
+        QTest::newRow("Hayır") << QMessageBox::No << true;
+        QTest::newRow("Evet") << QMessageBox::Yes << false;
+    }
+    void exitQuestion()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, programGoesOn);
+        m_answer = answer;
+
+        clickBarItem(Frm_Ana_Form->dxBarLargeButton1);
+        deleteClosedWindows();
+
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].title, QStringLiteral("Bilgi"));
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
+        QCOMPARE(m_boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(m_boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(Frm_Ana_Form != nullptr, programGoesOn);
+        QCOMPARE(m_dm->IBDatabase.isConnected(), programGoesOn);
+    }
+
+    void closeBoxAsksNothing()
+    {
+        QCloseEvent fromTitleBar; // what the window system sends for the close box
+        QCoreApplication::sendEvent(Frm_Ana_Form->windowHandle(), &fromTitleBar);
+        deleteClosedWindows();
+
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(Frm_Ana_Form, nullptr);
+        QVERIFY(m_dm->IBDatabase.isConnected()); // the data modules close it at program end
+    }
+
+    void tanimlarOpensItsMenu()
+    {
+        clickBarItem(Frm_Ana_Form->dxBarLargeButton2);
+        QTRY_VERIFY(Frm_Ana_Form->pm_tanimlar->isVisible());
+        const QStringList items = {Frm_Ana_Form->pm_tanimlar->actions().value(0)->text(),
+                                   Frm_Ana_Form->pm_tanimlar->actions().value(1)->text()};
+        QCOMPARE(items, QStringList({QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("Şirketim")}));
+        Frm_Ana_Form->pm_tanimlar->close();
+    }
+
+    void aboutBoxCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("listede Esc") << QStringLiteral("esc-list");
+        QTest::newRow("Kapat üzerinde Esc") << QStringLiteral("esc-button");
+        QTest::newRow("Kapat") << QStringLiteral("click");
+    }
+    void aboutBoxCloses()
+    {
+        QFETCH(QString, how);
+        bool seen = false;
+        bool modal = false;
+        bool centred = false;
+        bool closedByUser = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<TFRMHAKKINDA> box = FRMHAKKINDA;
+            if (box == nullptr || !QTest::qWaitForWindowActive(box))
+                return;
+            seen = true;
+            modal = QApplication::activeModalWidget() == box;
+            const QPoint offset = box->frameGeometry().center() - Frm_Ana_Form->frameGeometry().center();
+            centred = offset.manhattanLength() <= 2;
+            if (how == QLatin1String("click")) {
+                QTest::mouseClick(box->cxButton1, Qt::LeftButton);
+            } else {
+                QWidget *target =
+                    how == QLatin1String("esc-list") ? static_cast<QWidget *>(box->facts) : box->cxButton1;
+                target->setFocus();
+                QTest::keyClick(target, Qt::Key_Escape);
+            }
+            closedByUser = box == nullptr || !box->isVisible();
+            if (box != nullptr && box->isVisible())
+                box->close(); // keep the test from hanging
+        });
+
+        clickBarItem(Frm_Ana_Form->dxBarLargeButton3); // returns when the box has closed
+
+        QVERIFY(seen);
+        QVERIFY(modal);
+        QVERIFY(centred);
+        QVERIFY(closedByUser);
+        QCOMPARE(FRMHAKKINDA, nullptr); // it freed itself
+        QVERIFY(Frm_Ana_Form->isVisible());
+    }
+
+    void capsLockSwitchedOn()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QVERIFY(!switchCapsLockOn()); // no keyboard to switch
+
+        _XDisplay *display = openDisplay();
+        if (display == nullptr)
+            QSKIP("no X display; run under xvfb-run to check the XKB path");
+        const bool wasOn = capsLockState(display);
+        const auto restore = qScopeGuard([&] {
+            setCapsLock(display, wasOn);
+            closeDisplay(display);
+        });
+
+        setCapsLock(display, false);
+        QVERIFY(switchCapsLockOn(display));
+        QVERIFY(capsLockState(display));
+        QVERIFY(!switchCapsLockOn(display)); // already on: nothing is sent
+        QVERIFY(capsLockState(display));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
+
+#include <X11/XKBlib.h>
+
+static _XDisplay *openDisplay()
+{
+    return XOpenDisplay(nullptr);
+}
+
+static void closeDisplay(_XDisplay *display)
+{
+    XCloseDisplay(display);
+}
+
+static bool capsLockState(_XDisplay *display)
+{
+    XkbStateRec state;
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    return state.locked_mods & LockMask;
+}
+
+static void setCapsLock(_XDisplay *display, bool on)
+{
+    XkbLockModifiers(display, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+    XSync(display, False);
+}
