@@ -1,0 +1,376 @@
+#include "config/errors.h"
+#include "config/formats.h"
+#include "config/money.h"
+#include "report/expression.h"
+#include "report/report.h"
+#include "report/templatefile.h"
+
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+// A scope with one data set "Fr_Tutar" and two variables, as a report would give.
+class TestScope final : public Scope
+{
+public:
+    QVariant variable(const QString &name) override
+    {
+        if (name.compare(QLatin1String("Ad"), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8("  ılık irmak  ");
+        if (name == QLatin1String("Page#"))
+            return 3;
+        throw AppError(QStringLiteral("bilinmeyen ") + name);
+    }
+    QVariant field(const QString &dataSet, const QString &field) override
+    {
+        if (dataSet != QLatin1String("Fr_Tutar"))
+            throw AppError(QStringLiteral("veri kümesi yok"));
+        if (field == QLatin1String("TUTAR"))
+            return QVariant::fromValue(Money::fromUnits(21507500)); // 2150.75
+        if (field == QLatin1String("VADE_TARIHI"))
+            return QDate(2019, 4, 25);
+        if (field == QLatin1String("BOS"))
+            return QVariant();
+        throw AppError(QStringLiteral("alan yok"));
+    }
+};
+
+// Builds a one-page template: a title, a master band over dataSet (or RowCount rows) holding
+// the given memo texts side by side, a page footer with the page number.
+Template listTemplate(const QString &dataSet, const QStringList &texts, double bandHeightPx, int rowCount = 0)
+{
+    Template t = Template::makeDefault();
+    Page &page = t.pages[0];
+    Band title;
+    title.kind = Band::Kind::ReportTitle;
+    title.name = QStringLiteral("Title");
+    title.height = 40;
+    Object heading;
+    heading.name = QStringLiteral("Heading");
+    heading.text = QStringLiteral("Liste");
+    heading.width = 200;
+    heading.height = 20;
+    title.objects.append(heading);
+    Band master;
+    master.kind = Band::Kind::MasterData;
+    master.name = QStringLiteral("Master");
+    master.top = 100;
+    master.height = bandHeightPx;
+    master.dataSet = dataSet;
+    master.rowCount = rowCount;
+    for (int i = 0; i < texts.size(); ++i) {
+        Object o;
+        o.name = QStringLiteral("M%1").arg(i);
+        o.left = 200 * i;
+        o.width = 190;
+        o.height = bandHeightPx;
+        o.text = texts[i];
+        master.objects.append(o);
+    }
+    Band footer;
+    footer.kind = Band::Kind::PageFooter;
+    footer.name = QStringLiteral("PageFooter");
+    footer.top = 300;
+    footer.height = 30;
+    Object pageNo;
+    pageNo.name = QStringLiteral("PageNo");
+    pageNo.text = QStringLiteral("[Page#]/[TotalPages#]");
+    pageNo.width = 100;
+    pageNo.height = 20;
+    footer.objects.append(pageNo);
+    // In the file the footer comes first: bands are laid out by kind, not by order.
+    page.bands = {footer, master, title};
+    return t;
+}
+
+QStringList texts(const PreparedPage &page, const QString &objectName)
+{
+    QStringList out;
+    for (const PreparedItem &item : page.items) {
+        if (item.objectName == objectName)
+            out.append(item.text);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { formats::setProgramFormats(); }
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain text") << QStringLiteral("Senet") << QStringLiteral("Senet");
+        QTest::newRow("field, money as it is")
+            << QStringLiteral("[Fr_Tutar.\"TUTAR\"]") << QStringLiteral("2150,75");
+        QTest::newRow("field in angle brackets")
+            << QStringLiteral("[FormatFloat(',0.00', <Fr_Tutar.\"TUTAR\">)] TL")
+            << QStringLiteral("2.150,75 TL");
+        QTest::newRow("date field") << QStringLiteral("[Fr_Tutar.\"VADE_TARIHI\"]")
+                                    << QStringLiteral("25.04.2019");
+        QTest::newRow("FormatDateTime")
+            << QStringLiteral("[FormatDateTime('dd mmmm yyyy', <Fr_Tutar.\"VADE_TARIHI\">)]")
+            << QString::fromUtf8("25 Nisan 2019");
+        QTest::newRow("empty field") << QStringLiteral("<[Fr_Tutar.\"BOS\"]>") << QStringLiteral("<>");
+        QTest::newRow("variable, any case") << QStringLiteral("[ad]") << QString::fromUtf8("  ılık irmak  ");
+        QTest::newRow("Turkish upper case")
+            << QStringLiteral("[UpperCase(Trim(Ad))]") << QString::fromUtf8("ILIK İRMAK");
+        QTest::newRow("Turkish lower case")
+            << QString::fromUtf8("[LowerCase('IŞIK İZMİR')]") << QString::fromUtf8("ışık izmir");
+        QTest::newRow("Copy") << QStringLiteral("[Copy('Pagrimo', 2, 3)]") << QStringLiteral("agr");
+        QTest::newRow("IIF with comparison")
+            << QStringLiteral("[IIF(<Fr_Tutar.\"TUTAR\"> > 1000, 'büyük', 'küçük')]")
+            << QString::fromUtf8("büyük");
+        QTest::newRow("literals and +")
+            << QStringLiteral("[' Sayfa ' + 'no: ' + <Page#>]") << QStringLiteral(" Sayfa no: 3");
+        QTest::newRow("quote inside a literal") << QStringLiteral("['O''nun']") << QStringLiteral("O'nun");
+        QTest::newRow("arithmetic") << QStringLiteral("[2 * (3 + 4) - 1]") << QStringLiteral("13");
+        QTest::newRow("two expressions") << QStringLiteral("[Page#]-[Page#]") << QStringLiteral("3-3");
+    }
+    void expressions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestScope scope;
+        QCOMPARE(expandText(text, scope), expected);
+    }
+
+    void displayFormats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        const QVariant money = QVariant::fromValue(Money::fromUnits(12345675000)); // 1234567.5
+        QTest::newRow("%2.2n") << money << int(FormatKind::Numeric) << QStringLiteral("%2.2n")
+                               << QStringLiteral("1.234.567,50");
+        QTest::newRow("%2.2f") << QVariant(1234.5) << int(FormatKind::Numeric) << QStringLiteral("%2.2f")
+                               << QStringLiteral("1234,50");
+        QTest::newRow("%5.0n width") << QVariant(12) << int(FormatKind::Numeric) << QStringLiteral("%5.0n")
+                                     << QStringLiteral("   12");
+        QTest::newRow("%d") << QVariant(7.6) << int(FormatKind::Numeric) << QStringLiteral("%3.2d")
+                            << QStringLiteral(" 08");
+        QTest::newRow("text number") << QVariant(QStringLiteral("2150,75")) << int(FormatKind::Numeric)
+                                     << QStringLiteral(",0.00") << QStringLiteral("2.150,75");
+        QTest::newRow("date") << QVariant(QDate(2019, 4, 5)) << int(FormatKind::DateTime)
+                              << QStringLiteral("dd.mm.yyyy") << QStringLiteral("05.04.2019");
+        QTest::newRow("boolean") << QVariant(true) << int(FormatKind::Boolean) << QStringLiteral("Hayır,Evet")
+                                 << QStringLiteral("Evet");
+        QTest::newRow("null stays empty")
+            << QVariant() << int(FormatKind::Numeric) << QStringLiteral("%2.2n") << QString();
+    }
+    void displayFormats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(displayText(value, FormatKind(kind), format), expected);
+    }
+
+    void expressionErrors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown function") << QStringLiteral("[Bilinmez(1)]");
+        QTest::newRow("unknown variable") << QStringLiteral("[Yok]");
+        QTest::newRow("unknown field") << QStringLiteral("[Fr_Tutar.\"YOK\"]");
+        QTest::newRow("unclosed bracket") << QStringLiteral("a [Page#");
+        QTest::newRow("unclosed string") << QStringLiteral("['abc]");
+        QTest::newRow("missing parenthesis") << QStringLiteral("[Trim('a']");
+        QTest::newRow("wrong argument count") << QStringLiteral("[Copy('a', 1)]");
+        QTest::newRow("division by zero") << QStringLiteral("[1 / 0]");
+        QTest::newRow("text as number") << QStringLiteral("[FormatFloat('0', 'abc')]");
+    }
+    void expressionErrors()
+    {
+        QFETCH(QString, text);
+        TestScope scope;
+        QVERIFY_THROWS_EXCEPTION(AppError, expandText(text, scope));
+    }
+
+    // A master band walks its data set by the data set's own cursor, so the callback, which reads
+    // the data set directly, sees the row being printed.
+    void masterBandGivesOneRowEachAndCallbackSeesIt()
+    {
+        MemoryDataSet amounts({QStringLiteral("TUTAR")}, {{100}, {QVariant()}, {2150.75}});
+        Report r;
+        r.setTemplate(listTemplate(
+            QStringLiteral("fr_tutar"),
+            {QStringLiteral("[Line#]. [Fr_Tutar.\"TUTAR\"]"), QStringLiteral("[senet_yazi]")}, 30));
+        r.setDataSet(QStringLiteral("Fr_Tutar"), &amounts);
+        QStringList asked;
+        r.setVariableCallback([&](const QString &name) -> std::optional<QVariant> {
+            if (name.compare(QLatin1String("Senet_Yazi"), Qt::CaseInsensitive) != 0)
+                return std::nullopt;
+            asked.append(name);
+            const QVariant v = amounts.value(QStringLiteral("TUTAR"));
+            return QStringLiteral("yazı(%1)").arg(v.isNull() ? QStringLiteral("boş") : v.toString());
+        });
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(r.pages().size(), 1);
+        QCOMPARE(
+            texts(r.pages()[0], QStringLiteral("M0")),
+            QStringList({QStringLiteral("1. 100"), QStringLiteral("2. "), QStringLiteral("3. 2150,75")}));
+        QCOMPARE(texts(r.pages()[0], QStringLiteral("M1")),
+                 QStringList({QString::fromUtf8("yazı(100)"), QString::fromUtf8("yazı(boş)"),
+                              QString::fromUtf8("yazı(2150.75)")}));
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(texts(r.pages()[0], QStringLiteral("Heading")).size(), 1);
+
+        // The rows stack down the band's height, below the title.
+        QList<double> tops;
+        for (const PreparedItem &item : r.pages()[0].items) {
+            if (item.objectName == QLatin1String("M0"))
+                tops.append(item.rect.top());
+        }
+        QCOMPARE(tops.size(), 3);
+        QVERIFY(qAbs(tops[0] - (10 + pxToMm(40))) < 1e-9);
+        QVERIFY(qAbs(tops[1] - tops[0] - pxToMm(30)) < 1e-9);
+    }
+
+    void pageBreaks_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("bandPx");
+        QTest::addColumn<bool>("startNewPage");
+        QTest::addColumn<int>("pages");
+        // A4 less 20 mm margins, 40 px title and 30 px footer: 277 mm - 10.58 - 7.94 = 258.5 mm for rows.
+        QTest::newRow("fits on one page") << 10 << 50.0 << false << 1;
+        // 100 px = 26.46 mm: 9 rows on the first page (title takes room), 10 a page after that.
+        QTest::newRow("spills over") << 25 << 100.0 << false << 3;
+        QTest::newRow("exactly full") << 9 << 100.0 << false << 1;
+        QTest::newRow("one more") << 10 << 100.0 << false << 2;
+        QTest::newRow("a page a row") << 4 << 20.0 << true << 4;
+        QTest::newRow("no rows") << 0 << 20.0 << false << 1;
+    }
+    void pageBreaks()
+    {
+        QFETCH(int, rows);
+        QFETCH(double, bandPx);
+        QFETCH(bool, startNewPage);
+        QFETCH(int, pages);
+        Template t = listTemplate(QString(), {QStringLiteral("Satır [Line#]")}, bandPx, rows);
+        t.pages[0].bands[1].startNewPage = startNewPage;
+        Report r;
+        r.setTemplate(t);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(r.pages().size(), pages);
+        int printed = 0;
+        for (int p = 0; p < pages; ++p) {
+            const PreparedPage &page = r.pages()[p];
+            printed += texts(page, QStringLiteral("M0")).size();
+            // Page footer on every page, with the right total; the title only on the first.
+            QCOMPARE(texts(page, QStringLiteral("PageNo")),
+                     QStringList(QStringLiteral("%1/%2").arg(p + 1).arg(pages)));
+            QCOMPARE(texts(page, QStringLiteral("Heading")).size(), p == 0 ? 1 : 0);
+            for (const PreparedItem &item : page.items) {
+                if (item.objectName == QLatin1String("M0"))
+                    QVERIFY(item.rect.bottom() <= 297 - 10 - pxToMm(30) + 1e-6);
+                if (item.objectName == QLatin1String("PageNo"))
+                    QVERIFY(qAbs(item.rect.top() - (297 - 10 - pxToMm(30))) < 1e-9);
+            }
+        }
+        QCOMPARE(printed, rows);
+    }
+
+    void callbackErrorStopsPreparation()
+    {
+        MemoryDataSet amounts({QStringLiteral("TUTAR")}, {{100}, {1e15}});
+        Report r;
+        r.setTemplate(listTemplate(QStringLiteral("Fr_Tutar"), {QStringLiteral("[Senet_Yazi]")}, 30));
+        r.setDataSet(QStringLiteral("Fr_Tutar"), &amounts);
+        r.setVariableCallback([&](const QString &) -> std::optional<QVariant> {
+            if (amounts.value(QStringLiteral("TUTAR")).toDouble() > 1e12)
+                throw AppError(QString::fromUtf8("Tutar yazıya çevrilemedi."));
+            return QStringLiteral("YÜZ");
+        });
+        QVERIFY(!r.prepare());
+        QVERIFY(r.pages().isEmpty());
+        QCOMPARE(r.errors().size(), 1);
+        QVERIFY(r.errors()[0].contains(QString::fromUtf8("Tutar yazıya çevrilemedi.")));
+        QVERIFY(r.errorText().startsWith(Report::errorHeading() + QLatin1Char('\n')));
+    }
+
+    void missingDataSetIsAnError()
+    {
+        Report r;
+        r.setTemplate(listTemplate(QStringLiteral("Fr_Senet"), {QStringLiteral("x")}, 30));
+        QVERIFY(!r.prepare());
+        QVERIFY2(r.errors()[0].contains(QStringLiteral("Fr_Senet")), qPrintable(r.errors()[0]));
+    }
+
+    void templateVariablesAfterCallback()
+    {
+        Template t = listTemplate(QString(), {QStringLiteral("[Yer] [Kisi]")}, 30, 1);
+        t.variables = {{QStringLiteral(" Grup"), QString()},
+                       {QStringLiteral("Yer"), QString::fromUtf8("'İzmir'")},
+                       {QStringLiteral("Kisi"), QStringLiteral("UpperCase(Yer)")}};
+        Report r;
+        r.setTemplate(t);
+        r.setVariableCallback([](const QString &name) -> std::optional<QVariant> {
+            if (name == QLatin1String("Kisi"))
+                return QStringLiteral("uygulama");
+            return std::nullopt;
+        });
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(texts(r.pages()[0], QStringLiteral("M0")), QStringList(QString::fromUtf8("İzmir uygulama")));
+    }
+
+    void headerDetailFooterAndChild()
+    {
+        const auto band = [](Band::Kind kind, const QString &name, double top, const QString &text) {
+            Band b;
+            b.kind = kind;
+            b.name = name;
+            b.top = top;
+            b.height = 20;
+            Object o;
+            o.name = name + QStringLiteral("Text");
+            o.text = text;
+            o.width = 300;
+            o.height = 20;
+            b.objects.append(o);
+            return b;
+        };
+        MemoryDataSet notes({QStringLiteral("NO")}, {{1}, {2}});
+        MemoryDataSet lines({QStringLiteral("L")}, {{QStringLiteral("a")}, {QStringLiteral("b")}});
+        Template t = Template::makeDefault();
+        Band master =
+            band(Band::Kind::MasterData, QStringLiteral("Master"), 100, QStringLiteral("Senet [N.\"NO\"]"));
+        master.dataSet = QStringLiteral("N");
+        master.child = QStringLiteral("Child");
+        Band detail =
+            band(Band::Kind::DetailData, QStringLiteral("Detail"), 200, QStringLiteral("[L.\"L\"]"));
+        detail.dataSet = QStringLiteral("L");
+        t.pages[0].bands = {
+            band(Band::Kind::Footer, QStringLiteral("Footer"), 300, QStringLiteral("son")),
+            detail,
+            band(Band::Kind::Child, QStringLiteral("Child"), 400, QStringLiteral("ek")),
+            master,
+            band(Band::Kind::Header, QStringLiteral("Header"), 50, QStringLiteral("baş")),
+            band(Band::Kind::ReportSummary, QStringLiteral("Summary"), 500, QStringLiteral("toplam"))};
+        Report r;
+        r.setTemplate(t);
+        r.setDataSet(QStringLiteral("N"), &notes);
+        r.setDataSet(QStringLiteral("L"), &lines);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QStringList order;
+        for (const PreparedItem &item : r.pages()[0].items)
+            order.append(item.text);
+        QCOMPARE(order, QStringList({QString::fromUtf8("baş"), QStringLiteral("Senet 1"),
+                                     QStringLiteral("ek"), QStringLiteral("a"), QStringLiteral("b"),
+                                     QStringLiteral("Senet 2"), QStringLiteral("ek"), QStringLiteral("a"),
+                                     QStringLiteral("b"), QStringLiteral("son"), QStringLiteral("toplam")}));
+    }
+};
+
+QTEST_MAIN(TestEngine)
+#include "tst_engine.moc"

@@ -1,0 +1,336 @@
+#include "config/cp1254.h"
+#include "config/errors.h"
+#include "config/formats.h"
+#include "report/export.h"
+#include "report/printing.h"
+#include "report/report.h"
+#include "report/templatefile.h"
+
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(FIXTURES "/") + QLatin1String(name);
+}
+
+struct Word
+{
+    QString text;
+    QRectF box; // mm
+};
+
+// The words of a PDF page with their boxes, as poppler sees them.
+QList<Word> pdfWords(const QString &pdf, int page = 1)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Word> words;
+    constexpr double mmPerPt = 25.4 / 72;
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPt,
+                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPt);
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        words.append({text, box});
+    }
+    return words;
+}
+
+const Word *findWord(const QList<Word> &words, const QString &text)
+{
+    for (const Word &w : words) {
+        if (w.text == text)
+            return &w;
+    }
+    return nullptr;
+}
+
+QString wordList(const QList<Word> &words)
+{
+    QStringList l;
+    for (const Word &w : words)
+        l.append(w.text);
+    return l.join(QLatin1Char(' '));
+}
+
+// The note fixture over three amount rows, one page each.
+struct NoteReport
+{
+    MemoryDataSet senet =
+        MemoryDataSet::fromCsv(QString::fromUtf8("BORCLU;ADRES\nIşıl Çağlar Öztürk;İzmir\n"));
+    MemoryDataSet tutar = MemoryDataSet::fromCsv(
+        QStringLiteral("TUTAR;VADE_TARIHI\n100;25.04.2019\n2150,75;25.05.2019\n1234567,5;25.06.2019\n"));
+    Report report;
+    QStringList seen;
+
+    NoteReport()
+    {
+        report.loadFromFile(fixture("senet.fr3"));
+        report.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+        report.setDataSet(QStringLiteral("Fr_Tutar"), &tutar);
+        report.setVariableCallback([this](const QString &name) -> std::optional<QVariant> {
+            if (name.compare(QLatin1String("Senet_Yazi"), Qt::CaseInsensitive) != 0)
+                return std::nullopt;
+            seen.append(tutar.value(QStringLiteral("TUTAR")).toString());
+            return QString::fromUtf8("İKİBİN.TL / YETMİŞBEŞ.Kr %1")
+                .arg(tutar.value(QStringLiteral("TUTAR")).toString());
+        });
+    }
+};
+
+constexpr double Tolerance = 0.1; // mm
+
+} // namespace
+
+class TestOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { formats::setProgramFormats(); }
+
+    // Each text stands where the template puts it: margin + band + object + gap, to 0.1 mm.
+    void pdfTextStandsWhereTheTemplatePutsIt()
+    {
+        NoteReport note;
+        QVERIFY2(note.report.prepare(), qPrintable(note.report.errorText()));
+        QCOMPARE(note.report.pages().size(), 3);
+        QCOMPARE(note.seen, QStringList({QStringLiteral("100"), QStringLiteral("2150,75"),
+                                         QStringLiteral("1234567,5")}));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("senet.pdf"));
+        exportPdf(note.report.pages(), pdf);
+
+        const double margin = 10, gapX = pxToMm(2), gapY = pxToMm(1);
+        const double titleBand = pxToMm(45.35436);
+        const QList<Word> first = pdfWords(pdf, 1);
+        // "Borçlu:" left aligned at Left 37.7953 px, Top 18.89765 px in the master band below the title.
+        const Word *borclu = findWord(first, QString::fromUtf8("Borçlu:"));
+        QVERIFY2(borclu, qPrintable(wordList(first)));
+        QVERIFY2(qAbs(borclu->box.left() - (margin + 10 + gapX)) < Tolerance,
+                 qPrintable(QString::number(borclu->box.left())));
+        QVERIFY2(qAbs(borclu->box.top() - (margin + titleBand + 5 + gapY)) < Tolerance,
+                 qPrintable(QString::number(borclu->box.top())));
+        // "100,00" right aligned in a box from 400 px, 151.1812 px wide.
+        const Word *amount = findWord(first, QStringLiteral("100,00"));
+        QVERIFY2(amount, qPrintable(wordList(first)));
+        QVERIFY2(qAbs(amount->box.right() - (margin + pxToMm(400 + 151.1812) - gapX)) < Tolerance,
+                 qPrintable(QString::number(amount->box.right())));
+        // The title, centred across the page's printable width.
+        const Word *title = findWord(first, QStringLiteral("SENET"));
+        const Word *titleEnd = findWord(first, QString::fromUtf8("ĞÜŞİÖÇ"));
+        QVERIFY(title && titleEnd);
+        QVERIFY(qAbs((title->box.left() + titleEnd->box.right()) / 2 - 105) < Tolerance);
+        QVERIFY(qAbs(title->box.top() - (margin + pxToMm(7.55906) + gapY)) < Tolerance);
+        // The page footer at the bottom of the page, with the page count.
+        const Word *total = findWord(first, QStringLiteral("1"));
+        QVERIFY2(total, qPrintable(wordList(first)));
+        QVERIFY(qAbs(total->box.top() - (297 - margin - pxToMm(22.67718) + pxToMm(3.77953) + gapY)) <
+                Tolerance);
+        QVERIFY(findWord(first, QStringLiteral("3")));
+
+        // Turkish letters come out intact, in both fonts.
+        for (const char *w :
+             {"Işıl", "Çağlar", "Öztürk", "ÖRNEĞİ", "ğüşıöç", "#İKİBİN.TL", "YETMİŞBEŞ.Kr", "İSTANBUL"})
+            QVERIFY2(findWord(first, QString::fromUtf8(w)), w);
+
+        const QList<Word> second = pdfWords(pdf, 2);
+        QVERIFY(findWord(second, QStringLiteral("2.150,75")));
+        QVERIFY(findWord(second, QStringLiteral("25.05.2019")));
+        QVERIFY(!findWord(second, QStringLiteral("SENET"))); // the title once
+        // The band starts at the top margin on later pages.
+        const Word *borclu2 = findWord(second, QString::fromUtf8("Borçlu:"));
+        QVERIFY(qAbs(borclu2->box.top() - (margin + 5 + gapY)) < Tolerance);
+    }
+
+    // Printing goes through the same renderer, moved by the printer's calibration.
+    void printingToAPdfPrinterAppliesCalibration()
+    {
+        NoteReport note;
+        QVERIFY(note.report.prepare());
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+        const QString moved = dir.filePath(QStringLiteral("moved.pdf"));
+        for (const auto &[file, calibration] :
+             {std::pair{plain, Calibration{}}, std::pair{moved, Calibration{3, -2, 100}}}) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printPages(printer, note.report.pages(), calibration, 2, 3);
+        }
+        const QList<Word> a = pdfWords(plain, 1);
+        const QList<Word> b = pdfWords(moved, 1);
+        const Word *wa = findWord(a, QStringLiteral("2.150,75"));
+        const Word *wb = findWord(b, QStringLiteral("2.150,75"));
+        QVERIFY2(wa && wb, "the page range starts at page 2");
+        QVERIFY(qAbs(wb->box.left() - wa->box.left() - 3) < Tolerance);
+        QVERIFY(qAbs(wb->box.top() - wa->box.top() + 2) < Tolerance);
+        QVERIFY(findWord(pdfWords(plain, 2), QStringLiteral("1.234.567,50")));
+    }
+
+    void calibrationIsKeptPerPrinter()
+    {
+        QTemporaryDir dir;
+        CalibrationStore store(dir.filePath(QStringLiteral("Yazici_Ayar.ini")));
+        QCOMPARE(store.load(QStringLiteral("Ofis")), Calibration{});
+        store.save(QStringLiteral("Ofis"), {1.5, -0.5, 98});
+        store.save(defaultPrinterName(), {2, 2, 100});
+        CalibrationStore again(dir.filePath(QStringLiteral("Yazici_Ayar.ini")));
+        QCOMPARE(again.load(QStringLiteral("Ofis")), (Calibration{1.5, -0.5, 98}));
+        QCOMPARE(again.load(QString()), (Calibration{2, 2, 100}));
+
+        // The calibration page marks the offsets it was printed with.
+        const PreparedPage page = calibrationPage({1.5, -0.5, 98}, QStringLiteral("Ofis"));
+        QString all;
+        for (const PreparedItem &item : page.items)
+            all += item.text;
+        QVERIFY2(all.contains(QStringLiteral("1.5")) && all.contains(QStringLiteral("Ofis")),
+                 qPrintable(all));
+    }
+
+    void toolExportsEveryFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("file");
+        for (const char *f : {"pdf", "png", "jpeg", "bmp", "html", "csv", "txt"})
+            QTest::newRow(f) << QString::fromLatin1(f)
+                             << QString(QStringLiteral("senet.") + QLatin1String(f));
+    }
+    void toolExportsEveryFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(file);
+        const QString senetCsv = dir.filePath(QStringLiteral("senet.csv"));
+        const QString tutarCsv = dir.filePath(QStringLiteral("tutar.csv"));
+        QFile::copy(fixture("senet.csv"), senetCsv);
+        QFile::copy(fixture("tutar.csv"), tutarCsv);
+        QProcess tool;
+        tool.start(QStringLiteral(TOOL),
+                   {fixture("senet.fr3"), QStringLiteral("--out"), out, QStringLiteral("--format"), format,
+                    QStringLiteral("--data"), QStringLiteral("Fr_Senet=") + senetCsv,
+                    QStringLiteral("--data"), QStringLiteral("Fr_Tutar=") + tutarCsv, QStringLiteral("--var"),
+                    QString::fromUtf8("Senet_Yazi=YÜZ.TL / .Kr")});
+        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        if (format == QLatin1String("pdf")) {
+            QVERIFY(findWord(pdfWords(out, 3), QStringLiteral("1.234.567,50")));
+        } else if (format == QLatin1String("png") || format == QLatin1String("jpeg") ||
+                   format == QLatin1String("bmp")) {
+            const QImage image = QImage::fromData(data);
+            QCOMPARE(image.size(), QSize(1240, 1754)); // A4 at 150 dpi
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("senet_3.") + QFileInfo(file).suffix())));
+            QVERIFY(image.pixelColor(600, 20) == QColor(Qt::white));
+            // The frame of "Vade" is drawn: its left edge at 10 + 10 mm from the paper's corner.
+            const int x = qRound(20 * 150 / 25.4),
+                      y = qRound((10 + pxToMm(45.35436 + 83.14966 + 9)) * 150 / 25.4);
+            QVERIFY(image.pixelColor(x, y).lightness() < 128);
+        } else if (format == QLatin1String("html")) {
+            const QString html = QString::fromUtf8(data);
+            QVERIFY(html.contains(QString::fromUtf8("Borçlu: Işıl Çağlar Öztürk")));
+            QCOMPARE(html.count(QStringLiteral("class=\"page\"")), 3);
+        } else if (format == QLatin1String("csv")) {
+            const QString csv = cp1254::decode(data);
+            QVERIFY2(csv.contains(QString::fromUtf8("Borçlu: Işıl Çağlar Öztürk;100,00\r\n")),
+                     qPrintable(csv));
+            QVERIFY(csv.contains(QStringLiteral("Sayfa 3 / 3")));
+        } else {
+            const QString text = cp1254::decode(data);
+            QVERIFY2(text.contains(QString::fromUtf8("Yalnız #YÜZ.TL / .Kr#")), qPrintable(text));
+            QCOMPARE(text.count(QLatin1Char('\f')), 2);
+            QVERIFY(!text.contains(QStringLiteral("\r\n\r\n")));
+        }
+    }
+
+    void toolRefusesDamagedTemplate_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not XML") << QByteArray("PK\x03\x04 not a template") << QStringLiteral("XML");
+        QTest::newRow("damaged number")
+            << QByteArray("<TfrxReport><TfrxReportPage PaperWidth=\"21O\"/></TfrxReport>")
+            << QStringLiteral("PaperWidth");
+    }
+    void toolRefusesDamagedTemplate()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bozuk.fr3"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QProcess tool;
+        tool.start(QStringLiteral(TOOL),
+                   {path, QStringLiteral("--out"), dir.filePath(QStringLiteral("x.pdf"))});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QVERIFY(tool.exitCode() != 0);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("bozuk.fr3")) && err.contains(message), qPrintable(err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+    }
+
+    // A long text wraps inside its box, and the lines stay inside it.
+    void wrappedTextStaysInItsBox()
+    {
+        Template t = Template::makeDefault();
+        Band band;
+        band.kind = Band::Kind::ReportTitle;
+        band.name = QStringLiteral("B");
+        band.height = 200;
+        Object memo;
+        memo.name = QStringLiteral("Uzun");
+        memo.left = 100;
+        memo.top = 10;
+        memo.width = 200;
+        memo.height = 180;
+        memo.text = QString::fromUtf8("Bu senet ile ödeme günü olan tarihte emrinize yukarıda yazılı meblağı "
+                                      "kayıtsız şartsız ödeyeceğimi beyan ederim.");
+        band.objects.append(memo);
+        t.pages[0].bands.append(band);
+        Report r;
+        r.setTemplate(t);
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("w.pdf"));
+        exportPdf(r.pages(), pdf);
+        const QList<Word> words = pdfWords(pdf);
+        QCOMPARE(words.size(), 16);
+        QSet<int> lines;
+        const double left = 10 + pxToMm(100), right = 10 + pxToMm(300);
+        for (const Word &w : words) {
+            QVERIFY2(w.box.left() >= left - 1e-3 && w.box.right() <= right + 1e-3, qPrintable(w.text));
+            lines.insert(qRound(w.box.top() * 10));
+        }
+        QVERIFY(lines.size() >= 4);
+    }
+};
+
+QTEST_MAIN(TestOutput)
+#include "tst_output.moc"

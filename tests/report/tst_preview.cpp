@@ -1,0 +1,156 @@
+#include "config/errors.h"
+#include "report/preview.h"
+#include "report/report.h"
+#include "ui/messagebox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+QList<PreparedPage> pages(const QStringList &texts)
+{
+    QList<PreparedPage> out;
+    for (const QString &t : texts) {
+        PreparedPage p;
+        p.size = QSizeF(210, 297);
+        PreparedItem a;
+        a.text = QStringLiteral("Başlık");
+        a.rect = QRectF(10, 10, 100, 10);
+        PreparedItem b;
+        b.text = t;
+        b.rect = QRectF(10, 200, 100, 10);
+        p.items = {a, b};
+        out.append(p);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { msg::setResponder(nullptr); }
+
+    void navigationAndZoom()
+    {
+        PreviewWindow w(pages({QStringLiteral("bir"), QStringLiteral("iki"), QStringLiteral("üç")}));
+        w.resize(800, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.pageCount(), 3);
+        w.setCurrentPage(2);
+        QCOMPARE(w.currentPage(), 2);
+        w.setCurrentPage(7);
+        QCOMPARE(w.currentPage(), 2);
+        w.setCurrentPage(-1);
+        QCOMPARE(w.currentPage(), 0);
+
+        w.setZoom(PreviewWindow::Zoom::Fixed, 1.0);
+        QCOMPARE(w.zoomFactor(), 1.0);
+        w.setZoom(PreviewWindow::Zoom::WholePage);
+        const double whole = w.zoomFactor();
+        w.setZoom(PreviewWindow::Zoom::PageWidth);
+        const double width = w.zoomFactor();
+        QVERIFY2(whole < width, qPrintable(QStringLiteral("%1 %2").arg(whole).arg(width)));
+        w.resize(400, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(w.zoomFactor() < width); // page width follows the window
+
+        // The captions are Turkish.
+        QStringList captions;
+        for (QAction *a : w.findChild<QToolBar *>()->actions())
+            captions.append(a->text());
+        for (const char *c : {"Yazdır", "Önceki", "Sonraki", "Bul", "Kapat"})
+            QVERIFY2(captions.contains(QString::fromUtf8(c)), c);
+    }
+
+    void findGoesThroughThePages()
+    {
+        PreviewWindow w(pages({QStringLiteral("Ali"), QString::fromUtf8("IŞIK"), QStringLiteral("Veli")}));
+        QVERIFY(w.findNext(QString::fromUtf8("ışık"))); // Turkish case folding: I and ı
+        QCOMPARE(w.currentPage(), 1);
+        QCOMPARE(w.highlightedItem(), 1);
+        QVERIFY(w.findNext(QString::fromUtf8("başlık")));
+        QCOMPARE(w.currentPage(), 2);
+        QCOMPARE(w.highlightedItem(), 0);
+        QVERIFY(!w.findNext(QStringLiteral("yok")));
+        QCOMPARE(w.highlightedItem(), -1);
+    }
+
+    // An error during preparation shows the error list and opens no preview.
+    void errorShowsTheListAndNoPreview()
+    {
+        Template t = Template::makeDefault();
+        Band b;
+        b.kind = Band::Kind::ReportTitle;
+        b.height = 20;
+        Object o;
+        o.name = QStringLiteral("Yazi");
+        o.text = QStringLiteral("[Senet_Yazi]");
+        b.objects.append(o);
+        t.pages[0].bands.append(b);
+        Report r;
+        r.setTemplate(t);
+        r.setVariableCallback([](const QString &) -> std::optional<QVariant> {
+            throw AppError(QString::fromUtf8("Tutar yazıya çevrilemedi."));
+        });
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return QMessageBox::Ok;
+        });
+        bool previewOpened = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *modal = QApplication::activeModalWidget()) {
+                previewOpened = true;
+                modal->close();
+            }
+        });
+        const bool shownPreview = r.showPreview();
+        QCoreApplication::processEvents(); // the guard above runs now, finding no window
+        QVERIFY(!shownPreview);
+        QVERIFY(!previewOpened);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text,
+                 Report::errorHeading() + QString::fromUtf8("\nYazi: Tutar yazıya çevrilemedi."));
+    }
+
+    void previewOpensOnAPreparedReport()
+    {
+        Template t = Template::makeDefault();
+        Band b;
+        b.kind = Band::Kind::ReportTitle;
+        b.height = 20;
+        Object o;
+        o.text = QStringLiteral("Merhaba");
+        b.objects.append(o);
+        t.pages[0].bands.append(b);
+        Report r;
+        r.setTemplate(t);
+        int seenPages = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto *preview = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
+                seenPages = preview->pageCount();
+                QTemporaryDir dir;
+                preview->exportTo(ExportFormat::Pdf, dir.filePath(QStringLiteral("p.pdf")));
+                QVERIFY(QFileInfo(dir.filePath(QStringLiteral("p.pdf"))).size() > 0);
+                preview->accept();
+            }
+        });
+        QVERIFY(r.showPreview());
+        QCOMPARE(seenPages, 1);
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
