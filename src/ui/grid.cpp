@@ -170,7 +170,8 @@ public:
         lines.reserve(size_t(rows));
         for (int r = 0; r < rows; ++r) {
             const bool pass = std::all_of(active.begin(), active.end(), [&](int c) {
-                return filters[size_t(c)].matches(sourceValue(r, c), folded(r, c));
+                const FilterCondition &f = filters[size_t(c)];
+                return f.matches(f.needsValue() ? sourceValue(r, c) : QVariant(), folded(r, c));
             });
             if (pass)
                 lines.push_back(r);

@@ -22,6 +22,8 @@ public:
 
     bool isEmpty() const { return m_typed.isEmpty(); }
     Op op() const { return m_op; }
+    // Plain text conditions look at the shown text only, so the model need not be asked.
+    bool needsValue() const { return m_number || m_date.isValid() || m_op != Op::Contains; }
     // value: the model's typed value; foldedText: the shown text, folded with fold().
     bool matches(const QVariant &value, const QString &foldedText) const;
 
