@@ -12,11 +12,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 using ui::Grid;
 using ui::GridColumn;
@@ -368,6 +371,94 @@ private slots:
         QVERIFY(!prompt->isVisible());
         type(grid->filterEditor(Borclu), QStringLiteral("can"));
         QCOMPARE(grid->rowCount(), 1);
+    }
+
+    void cutTextShowsInFullAsAHint()
+    {
+        model->setData(model->index(0, Borclu), QStringLiteral("Çok uzun bir borçlu adı, sütuna sığmayan"),
+                       Qt::EditRole);
+        grid->view()->horizontalHeader()->resizeSection(Borclu, 40);
+        QTableView *view = grid->view();
+        const auto hintAt = [&](int line) {
+            const QPoint at = view->visualRect(view->model()->index(line, Borclu)).center();
+            QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(hintAt(0), QStringLiteral("Çok uzun bir borçlu adı, sütuna sığmayan"));
+        grid->view()->horizontalHeader()->resizeSection(Borclu, 400);
+        hintAt(0);
+        QTRY_VERIFY(!QToolTip::isVisible()); // fits: no hint
+    }
+
+    void columnsThatCannotBeSortedOrFiltered()
+    {
+        Grid list;
+        list.addColumn(GridColumn(QStringLiteral("Şablon Adı"), QStringLiteral("BORCLU"))
+                           .notSortable()
+                           .notFilterable()
+                           .count());
+        list.setFilterRowVisible(true);
+        list.setModel(model);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.filterEditor(0)->isHidden());
+        QHeaderView *header = list.view()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(10, 8));
+        QCOMPARE(list.sortColumn(), -1);
+        QCOMPARE(list.sourceRow(0), 0);
+        QCOMPARE(list.footerText(0), QStringLiteral("6"));
+    }
+
+    void searchCommandPutsTheCursorInTheFilterRow()
+    {
+        grid->sortByColumn(Borclu, Qt::AscendingOrder);
+        grid->setFilterText(Borclu, QStringLiteral("ı"));
+        grid->clearFilter();
+        grid->clearSort();
+        grid->focusFilterRow(Vade);
+        QVERIFY(grid->filterEditor(Vade)->hasFocus());
+        type(grid->filterEditor(Vade), QStringLiteral(">=01.04.2019"));
+        QCOMPARE(names(*grid), (QStringList{QStringLiteral("can"), QStringLiteral("Zeynep")}));
+        QTest::keyClick(grid->filterEditor(Vade), Qt::Key_Down); // back to the lines
+        QVERIFY(grid->view()->hasFocus());
+    }
+
+    void headerOffersAColumnCheckList()
+    {
+        QHeaderView *header = grid->view()->horizontalHeader();
+        QStringList offered;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *a : menu->actions()) {
+                offered << a->text() + (a->isChecked() ? u"+" : u"-");
+                if (a->text() == QStringLiteral("Borçlu"))
+                    a->trigger(); // untick: hides the column and closes the list
+            }
+            menu->close();
+        });
+        emit header->customContextMenuRequested(QPoint(10, 8));
+        QCOMPARE(offered, (QStringList{QStringLiteral("Vade Tarihi+"), QStringLiteral("Senet Tutar+"),
+                                       QStringLiteral("Borçlu+"), QStringLiteral("Tahsil+"),
+                                       QStringLiteral("Şifre+")}));
+        QVERIFY(!grid->isColumnVisible(Borclu));
+    }
+
+    void linesFollowInsertedAndRemovedRows()
+    {
+        current->setCurrentIndex(model->index(5, 0), QItemSelectionModel::ClearAndSelect);
+        grid->sortByColumn(Borclu, Qt::AscendingOrder);
+        model->appendRow({QDate(2019, 6, 1), m("5"), QStringLiteral("Ahmet")});
+        QCOMPARE(grid->rowCount(), 7);
+        QCOMPARE(grid->displayText(0, Borclu), QStringLiteral("Ahmet")); // sorted in at once
+        QCOMPARE(grid->currentRow(), 5);
+        model->removeRows(1, 1);
+        QCOMPARE(grid->rowCount(), 6);
+        QVERIFY(!names(*grid).contains(QStringLiteral("ılgaz")));
+        QCOMPARE(current->currentIndex().row(), 4); // the same record, one row up
+        QCOMPARE(grid->currentRow(), 4);
+        QCOMPARE(grid->footerText(Vade), QStringLiteral("Senet Sayısı : 6"));
     }
 
     void layoutRoundTrip()
