@@ -16,6 +16,7 @@ TFRMHAKKINDA *FRMHAKKINDA = nullptr;
 TFRMHAKKINDA::TFRMHAKKINDA(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    Q_INIT_RESOURCE(app); // the linker drops a static library's pictures nobody refers to
     setWindowTitle(QStringLiteral("Hakkında"));
     setFixedSize(369, 314);
     // Qt would centre it allowing for a title bar it does not have.
@@ -45,12 +46,13 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget *parent)
     facts->setHeaderHidden(true);
     facts->setRootIsDecorated(false);
     facts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    facts->setSelectionMode(QAbstractItemView::NoSelection);
     facts->setFrameShape(QFrame::NoFrame);
     const QList<QStringList> rows = {
         {QStringLiteral("Ürün"), QStringLiteral("Pagrimo")},
         {QStringLiteral("Sürüm"), QStringLiteral("1.0.1")},
         {QStringLiteral("Üretici"), QStringLiteral("Orvek Yazılım")},
-        {QStringLiteral("Kullanım"), QStringLiteral("Senet basımı ve basılan senetlerin takibi")},
+        {QStringLiteral("Kullanım"), QStringLiteral("Senet basımı ve takibi")},
         {QStringLiteral("Veri tabanı"), QStringLiteral("Firebird")},
     };
     for (const QStringList &row : rows) {
@@ -63,17 +65,22 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget *parent)
     facts->setColumnWidth(0, facts->columnWidth(0) + 12);
 
     cxButton1 = new QPushButton(QStringLiteral("Kapat"), white);
+    cxButton1->setDefault(true);
+    cxButton1->setFocus(); // Enter closes it too, and no list row looks picked
     connect(cxButton1, &QPushButton::clicked, this, &TFRMHAKKINDA::cxButton1Click);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
     buttonRow->addWidget(cxButton1);
 
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(10, 8, 8, 8);
+    content->addWidget(facts, 1);
+    content->addLayout(buttonRow);
     auto *inner = new QVBoxLayout(white);
-    inner->setContentsMargins(0, 0, 8, 8);
-    inner->setSpacing(6);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
     inner->addWidget(picture);
-    inner->addWidget(facts, 1);
-    inner->addLayout(buttonRow);
+    inner->addLayout(content, 1);
 
     // A window-wide shortcut sees Esc before whichever child has the focus.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);

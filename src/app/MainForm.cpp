@@ -23,9 +23,12 @@ TFrm_Ana_Form *Frm_Ana_Form = nullptr;
 
 namespace {
 
+// Tahoma is rarely installed outside Windows; Liberation Sans keeps the captions about as wide as
+// the buttons were drawn for, where the usual substitute would overflow them.
 QFont pixelFont(const QString &family, int pixels, bool bold = false)
 {
-    QFont f(family);
+    QFont f;
+    f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
@@ -44,6 +47,7 @@ void fillBackground(QWidget *w, const QColor &color)
 TFrm_Ana_Form::TFrm_Ana_Form(QWidget *parent)
     : QMainWindow(parent)
 {
+    Q_INIT_RESOURCE(app); // the linker drops a static library's pictures nobody refers to
     // Close and minimise only: the window always covers the work area, so there is nothing to
     // maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -108,6 +108,29 @@ private slots:
         QCOMPARE(Frm_Ana_Form->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
     }
 
+    void picturesShow()
+    {
+        QList<QIcon> icons;
+        for (const QAction *item : Frm_Ana_Form->dxBarManager1->actions()) {
+            if (!item->isSeparator() && item->text().size() > 0)
+                icons << item->icon();
+        }
+        for (const QPushButton *button : Frm_Ana_Form->centralWidget()->findChildren<QPushButton *>())
+            icons << button->icon();
+        QCOMPARE(icons.size(), 3 + 4);
+        for (const QIcon &icon : icons)
+            QVERIFY(!icon.pixmap(32, 32).isNull());
+
+        const QList<QLabel *> hintLabels = Frm_Ana_Form->hintPanel->findChildren<QLabel *>();
+        QVERIFY(std::any_of(hintLabels.begin(), hintLabels.end(),
+                            [](const QLabel *l) { return !l->pixmap().isNull(); }));
+
+        TFRMHAKKINDA box(Frm_Ana_Form);
+        const QList<QLabel *> boxLabels = box.findChildren<QLabel *>();
+        QVERIFY(std::any_of(boxLabels.begin(), boxLabels.end(),
+                            [](const QLabel *l) { return !l->pixmap().isNull(); }));
+    }
+
     void hintTexts_data()
     {
         QTest::addColumn<int>("line");
