@@ -3,7 +3,6 @@
 #include "MainForm.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
