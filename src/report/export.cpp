@@ -160,13 +160,13 @@ void paintPages(QPagedPaintDevice &device, const QList<PreparedPage> &pages, con
     if (!painter.begin(&device))
         throw AppError(tr("Çıktı aygıtı açılamadı."));
     RenderOptions render;
-    render.background = options.background;
     render.nonPrintable = options.nonPrintable;
     for (int i = first; i <= last; ++i) {
         if (i > first) {
             device.setPageLayout(pageLayout(pages[i - 1]));
             device.newPage();
         }
+        render.background = options.background || (options.printing && pages[i - 1].printBackground);
         painter.save();
         painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
         painter.translate(options.offset);
@@ -350,7 +350,6 @@ void exportText(const QList<PreparedPage> &pages, const QString &path)
         QMap<int, QString> lines;
         for (const auto &row : textRows(pages[p])) {
             for (const PreparedItem *item : row) {
-                const int column = std::max(0, qRound((item->rect.left() + item->gapX) / ColumnMm));
                 const int firstLine = qRound(item->rect.top() / LineMm);
                 const QStringList parts = QString(item->text)
                                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
@@ -360,6 +359,12 @@ void exportText(const QList<PreparedPage> &pages, const QString &path)
                     const QString part = parts[k].trimmed();
                     if (part.isEmpty())
                         continue;
+                    double at = item->rect.left() + item->gapX;
+                    if (item->hAlign == HAlign::Right)
+                        at = item->rect.right() - item->gapX - part.size() * ColumnMm;
+                    else if (item->hAlign == HAlign::Center)
+                        at = item->rect.center().x() - part.size() * ColumnMm / 2;
+                    const int column = std::max(0, qRound(at / ColumnMm));
                     if (line.size() < column)
                         line = line.leftJustified(column);
                     else if (!line.isEmpty())

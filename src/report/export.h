@@ -37,7 +37,8 @@ QStringList exportPages(const QList<PreparedPage> &pages, ExportFormat format, c
 
 struct PaintOptions
 {
-    bool background = false;
+    bool background = false; // draw every page's scanned form
+    bool printing = false;   // draw it where the page asks for it to be printed
     bool nonPrintable = false;
     int firstPage = 0; // 1-based, inclusive; 0 means from the first
     int lastPage = 0;  // 0 means to the last

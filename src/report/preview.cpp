@@ -176,6 +176,13 @@ void PreviewWindow::setZoom(Zoom mode, double factor)
     m_zoomMode = mode;
     if (mode == Zoom::Fixed)
         m_zoom = factor;
+    const QSignalBlocker block(m_zoomBox);
+    if (mode == Zoom::WholePage)
+        m_zoomBox->setCurrentIndex(0);
+    else if (mode == Zoom::PageWidth)
+        m_zoomBox->setCurrentIndex(1);
+    else
+        m_zoomBox->setEditText(QLatin1Char('%') + QString::number(qRound(factor * 100)));
     updateView();
 }
 

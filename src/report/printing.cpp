@@ -83,6 +83,7 @@ void printPages(QPrinter &printer, const QList<PreparedPage> &pages, const Calib
         return;
     printer.setFullPage(true); // positions are from the paper's corner, as on the form
     PaintOptions options;
+    options.printing = true;
     options.firstPage = firstPage;
     options.lastPage = lastPage;
     options.offset = QPointF(calibration.offsetX, calibration.offsetY);

@@ -2,6 +2,7 @@
 #include "config/formats.h"
 #include "config/money.h"
 #include "report/expression.h"
+#include "report/renderer.h"
 #include "report/report.h"
 #include "report/templatefile.h"
 
@@ -82,6 +83,13 @@ Template listTemplate(const QString &dataSet, const QStringList &texts, double b
     footer.objects.append(pageNo);
     // In the file the footer comes first: bands are laid out by kind, not by order.
     page.bands = {footer, master, title};
+    Object stamp; // stands on the page itself, so on every page
+    stamp.name = QStringLiteral("Stamp");
+    stamp.text = QStringLiteral("Kopya");
+    stamp.left = 600;
+    stamp.width = 100;
+    stamp.height = 20;
+    page.objects.append(stamp);
     return t;
 }
 
@@ -174,6 +182,29 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         QCOMPARE(displayText(value, FormatKind(kind), format), expected);
+    }
+
+    void windowsFontsMapToFreeOnes_data()
+    {
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QString>("free");
+        QTest::newRow("Arial") << QStringLiteral("Arial") << QStringLiteral("Liberation Sans");
+        QTest::newRow("Helvetica") << QStringLiteral("helvetica") << QStringLiteral("Liberation Sans");
+        QTest::newRow("Times New Roman")
+            << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif");
+        QTest::newRow("Courier New") << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono");
+        QTest::newRow("Tahoma") << QStringLiteral("Tahoma") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("unknown") << QStringLiteral("Bilinmeyen Yazı") << QStringLiteral("Liberation Sans");
+    }
+    void windowsFontsMapToFreeOnes()
+    {
+        QFETCH(QString, windows);
+        QFETCH(QString, free);
+        QCOMPARE(mappedFamily(windows), free);
+        // The font is really there, not a silent substitute.
+        Font f;
+        f.name = windows;
+        QCOMPARE(QFontInfo(layoutFont(f)).family(), free);
     }
 
     void expressionErrors_data()
@@ -271,6 +302,7 @@ private slots:
             QCOMPARE(texts(page, QStringLiteral("PageNo")),
                      QStringList(QStringLiteral("%1/%2").arg(p + 1).arg(pages)));
             QCOMPARE(texts(page, QStringLiteral("Heading")).size(), p == 0 ? 1 : 0);
+            QCOMPARE(texts(page, QStringLiteral("Stamp")), QStringList(QStringLiteral("Kopya")));
             for (const PreparedItem &item : page.items) {
                 if (item.objectName == QLatin1String("M0"))
                     QVERIFY(item.rect.bottom() <= 297 - 10 - pxToMm(30) + 1e-6);

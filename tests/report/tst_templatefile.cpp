@@ -1,3 +1,4 @@
+#include "config/cp1254.h"
 #include "config/errors.h"
 #include "report/report.h"
 #include "report/templatefile.h"
@@ -178,6 +179,17 @@ private slots:
         QCOMPARE(m.text, QStringLiteral("[Date]"));
         QCOMPARE(m.fill, QColor(10, 20, 30));
         QCOMPARE(back.pages[0].bands[0].objects[1].picture, pic.picture);
+    }
+
+    // Older templates declare the Turkish Windows code page.
+    void windowsCodePageTemplateLoads()
+    {
+        QByteArray xml("<?xml version=\"1.0\" encoding=\"windows-1254\"?>\n<TfrxReport><TfrxReportPage>"
+                       "<TfrxMasterData Name=\"M\"><TfrxMemoView Name=\"A\" Text=\"");
+        xml += cp1254::encode(QString::fromUtf8("Şişli İĞDIR ığdır"));
+        xml += "\"/></TfrxMasterData></TfrxReportPage></TfrxReport>";
+        const Template t = readTemplate(xml, QStringLiteral("eski.fr3")).tmpl;
+        QCOMPARE(findObject(t, QStringLiteral("A"))->text, QString::fromUtf8("Şişli İĞDIR ığdır"));
     }
 
     void gzipTemplateLoads()
