@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -160,6 +161,7 @@ public:
     void rebuild()
     {
         beginResetModel();
+        m_summaries.clear();
         lines.clear();
         const int rows = m_source ? m_source->rowCount() : 0;
         std::vector<int> active;
@@ -210,7 +212,11 @@ public:
         case Qt::DisplayRole:
             if (c.kind == GridColumn::Kind::CheckBox || c.kind == GridColumn::Kind::Icon)
                 return QVariant();
-            return shown(row, index.column());
+            // Painting asks only for the visible cells; the whole column is formatted only when a
+            // filter, sort or search needs it.
+            if (const Cache &k = m_cache[size_t(index.column())]; k.valid)
+                return k.shown[size_t(row)];
+            return formatValue(c, sourceValue(row, index.column()));
         case Qt::EditRole:
             return sourceValue(row, index.column());
         case Qt::CheckStateRole:
@@ -244,7 +250,17 @@ public:
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
 
+    // Kept until the lines or the values change: the footer repaints while scrolling.
     QVariant summary(int column) const
+    {
+        m_summaries.resize(columns.size());
+        std::optional<QVariant> &kept = m_summaries[size_t(column)];
+        if (!kept)
+            kept = computeSummary(column);
+        return *kept;
+    }
+
+    QVariant computeSummary(int column) const
     {
         const GridColumn &c = columns[size_t(column)];
         if (c.summary == GridColumn::Summary::Count)
@@ -364,6 +380,7 @@ private:
                 onRebuilt();
             return;
         }
+        m_summaries.clear();
         for (int r = topLeft.row(); r <= bottomRight.row() && r < int(lineOf.size()); ++r) {
             if (lineOf[size_t(r)] >= 0)
                 emit dataChanged(index(lineOf[size_t(r)], 0), index(lineOf[size_t(r)], columnCount() - 1));
@@ -374,6 +391,7 @@ private:
 
     QAbstractItemModel *m_source = nullptr;
     mutable std::vector<Cache> m_cache;
+    mutable std::vector<std::optional<QVariant>> m_summaries;
     QCollator m_collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
 };
 
@@ -529,8 +547,19 @@ protected:
         for (int c = 0; c < m_grid->columnCount(); ++c) {
             if (header->isSectionHidden(c) || m_grid->column(c).summary == GridColumn::Summary::None)
                 continue;
-            const QRect cell(x0 + header->sectionViewportPosition(c), 1, header->sectionSize(c),
-                             height() - 1);
+            int w = header->sectionSize(c);
+            if (m_grid->column(c).summaryAlignment & Qt::AlignLeft) {
+                // "Senet Sayısı : 12" is wider than a date column: it runs on over columns without a summary
+                for (int v = header->visualIndex(c) + 1; v < header->count(); ++v) {
+                    const int next = header->logicalIndex(v);
+                    if (header->isSectionHidden(next))
+                        continue;
+                    if (m_grid->column(next).summary != GridColumn::Summary::None)
+                        break;
+                    w += header->sectionSize(next);
+                }
+            }
+            const QRect cell(x0 + header->sectionViewportPosition(c), 1, w, height() - 1);
             p.drawText(cell.adjusted(3, 0, -3, 0), int(m_grid->column(c).summaryAlignment | Qt::AlignVCenter),
                        m_grid->footerText(c));
         }
