@@ -710,6 +710,7 @@ Grid::Grid(QWidget *parent)
     m_table = new GridTable(this);
     m_header = new GridHeader(this, m_model);
     m_table->setHorizontalHeader(m_header);
+    m_header->setMinimumSectionSize(16); // icon columns are 23 pixels wide
     m_table->setModel(m_model);
     m_table->setItemDelegate(new GridDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -461,6 +461,33 @@ private slots:
         QCOMPARE(grid->footerText(Vade), QStringLiteral("Senet Sayısı : 6"));
     }
 
+    void viewOptions()
+    {
+        Grid list;
+        list.addColumn(
+            GridColumn(QString(), QString(), 23).withIcon(QIcon::fromTheme(QStringLiteral("document"))));
+        list.addColumn(GridColumn(QStringLiteral("Borçlu"), QStringLiteral("BORCLU"), 60));
+        list.addColumn(GridColumn(QStringLiteral("Tutar"), QStringLiteral("TUTAR"), 60));
+        list.setHeaderHeight(23);
+        list.setFitColumnsToWidth(true);
+        list.setRowsFitText(true);
+        model->setData(model->index(1, Borclu),
+                       QStringLiteral("Çok satırlı olacak kadar uzun bir borçlu adı burada"), Qt::EditRole);
+        list.setModel(model);
+        list.resize(300, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTableView *view = list.view();
+        QCOMPARE(view->horizontalHeader()->height(), 23);
+        QCOMPARE(list.columnWidth(0), 23); // the icon column keeps its width
+        QCOMPARE(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2), view->viewport()->width());
+        QVERIFY(view->rowHeight(1) > 2 * view->rowHeight(0) - 4); // grown to show the long name
+        QVERIFY(view->model()->index(0, 0).data(Qt::DecorationRole).isValid());
+        QVERIFY(view->model()->index(0, 0).data(Qt::DisplayRole).toString().isEmpty());
+        list.setFilterRowVisible(true);
+        QVERIFY(view->horizontalHeader()->height() > 23); // the filter row lies under the captions
+    }
+
     void layoutRoundTrip()
     {
         QTemporaryDir dir;
@@ -471,6 +498,7 @@ private slots:
         grid->setColumnVisible(Sifre, false);
         grid->sortByColumn(Borclu, Qt::DescendingOrder);
         grid->setFilterText(Borclu, QStringLiteral("ı"));
+        grid->setFooterVisible(false);
         grid->storeLayout(path, QStringLiteral("liste"));
 
         Grid fresh;
@@ -482,6 +510,7 @@ private slots:
         QCOMPARE(fresh.sortColumn(), int(Borclu));
         QCOMPARE(fresh.sortOrder(), Qt::DescendingOrder);
         QCOMPARE(fresh.rowCount(), 6); // no filter is stored
+        QVERIFY(!fresh.isFooterVisible());
     }
 
     void storeKeepsOtherViewsAndRestoreIgnoresUnknownColumns()
