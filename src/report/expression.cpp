@@ -496,6 +496,9 @@ QString displayText(const QVariant &value, FormatKind kind, const QString &forma
     if (!formatStr.isEmpty() && kind == FormatKind::Numeric) {
         if (!isNumber(value) && value.toString().trimmed().isEmpty())
             return {};
+        // Text that is not a number shows as it is: a numeric format on a name field is no error.
+        if (!isNumber(value) && value.metaType().id() != QMetaType::Bool && !parseNumber(value.toString()))
+            return value.toString();
         if (formatStr.startsWith(QLatin1Char('%')))
             return formatNumberSpec(formatStr, value);
         if (isMoney(value))
@@ -505,7 +508,11 @@ QString displayText(const QVariant &value, FormatKind kind, const QString &forma
     if (!formatStr.isEmpty() && kind == FormatKind::DateTime) {
         if (!isDate(value) && value.toString().trimmed().isEmpty())
             return {};
-        return formats::formatDateTime(formatStr, toDateTime(value));
+        try {
+            return formats::formatDateTime(formatStr, toDateTime(value));
+        } catch (const AppError &) {
+            return value.toString();
+        }
     }
     if (kind == FormatKind::Boolean) {
         const QStringList names = formatStr.split(QLatin1Char(','));

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -147,6 +148,16 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
+
+    const auto key = [this](QKeySequence seq, auto slot) {
+        connect(new QShortcut(seq, this), &QShortcut::activated, this, slot);
+    };
+    key(QKeySequence(Qt::Key_PageDown), [this] { setCurrentPage(m_current + 1); });
+    key(QKeySequence(Qt::Key_PageUp), [this] { setCurrentPage(m_current - 1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setCurrentPage(0); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount() - 1); });
+    key(QKeySequence::Find, [this] { m_findEdit->setFocus(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { onPrint(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

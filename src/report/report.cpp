@@ -59,6 +59,7 @@ private:
     double m_limit = 0;          // where the page footer begins
     bool m_bodyOnPage = false;   // something besides headers stands on the current page
     int m_line = 0;
+    int m_childDepth = 0;
     QHash<QString, int> m_variableDepth;
     QHash<const char *, QImage> m_images;
 };
@@ -177,9 +178,12 @@ void Layout::printBand(const Band &band, bool force)
     m_bodyOnPage = true;
     if (!band.child.isEmpty()) {
         for (const Band &b : m_page->bands) {
-            if (b.kind == Band::Kind::Child && b.name.compare(band.child, Qt::CaseInsensitive) == 0 &&
-                &b != &band) {
+            if (b.kind == Band::Kind::Child && b.name.compare(band.child, Qt::CaseInsensitive) == 0) {
+                // Children naming each other would print for ever.
+                if (++m_childDepth > 32)
+                    throw AppError(tr("\"%1\" alt bandı kendi kendini izliyor.").arg(b.name));
                 printBand(b, force);
+                --m_childDepth;
                 break;
             }
         }

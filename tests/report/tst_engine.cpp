@@ -172,6 +172,9 @@ private slots:
                               << QStringLiteral("dd.mm.yyyy") << QStringLiteral("05.04.2019");
         QTest::newRow("boolean") << QVariant(true) << int(FormatKind::Boolean) << QStringLiteral("Hayır,Evet")
                                  << QStringLiteral("Evet");
+        QTest::newRow("text under a numeric format")
+            << QVariant(QStringLiteral("Ali")) << int(FormatKind::Numeric) << QStringLiteral("%2.2n")
+            << QStringLiteral("Ali");
         QTest::newRow("null stays empty")
             << QVariant() << int(FormatKind::Numeric) << QStringLiteral("%2.2n") << QString();
     }
@@ -329,6 +332,25 @@ private slots:
         QCOMPARE(r.errors().size(), 1);
         QVERIFY(r.errors()[0].contains(QString::fromUtf8("Tutar yazıya çevrilemedi.")));
         QVERIFY(r.errorText().startsWith(Report::errorHeading() + QLatin1Char('\n')));
+    }
+
+    void childBandsNamingEachOtherStop()
+    {
+        Template t = listTemplate(QString(), {QStringLiteral("x")}, 30, 1);
+        Band a;
+        a.kind = Band::Kind::Child;
+        a.name = QStringLiteral("A");
+        a.child = QStringLiteral("B");
+        a.height = 10;
+        Band b = a;
+        b.name = QStringLiteral("B");
+        b.child = QStringLiteral("A");
+        t.pages[0].bands[1].child = QStringLiteral("A");
+        t.pages[0].bands << a << b;
+        Report r;
+        r.setTemplate(t);
+        QVERIFY(!r.prepare());
+        QVERIFY(r.pages().isEmpty());
     }
 
     void missingDataSetIsAnError()

@@ -148,6 +148,24 @@ private slots:
                 Tolerance);
         QVERIFY(findWord(first, QStringLiteral("3")));
 
+        // Fonts embedded, the template's Windows fonts mapped to their free twins.
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY(fonts.waitForFinished());
+        const QStringList fontLines =
+            QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2);
+        QStringList names;
+        for (const QString &line : fontLines) {
+            const QStringList cols = line.simplified().split(QLatin1Char(' '));
+            if (cols.size() < 7)
+                continue;
+            names.append(cols[0]);
+            QCOMPARE(cols[cols.size() - 5], QStringLiteral("yes")); // emb
+        }
+        names.sort();
+        QCOMPARE(names, QStringList({QStringLiteral("LiberationSans"), QStringLiteral("LiberationSans-Bold"),
+                                     QStringLiteral("LiberationSerif-Bold")}));
+
         // Turkish letters come out intact, in both fonts.
         for (const char *w :
              {"Işıl", "Çağlar", "Öztürk", "ÖRNEĞİ", "ğüşıöç", "#İKİBİN.TL", "YETMİŞBEŞ.Kr", "İSTANBUL"})

@@ -55,6 +55,11 @@ private slots:
         w.setCurrentPage(-1);
         QCOMPARE(w.currentPage(), 0);
 
+        QTest::keyClick(&w, Qt::Key_PageDown);
+        QCOMPARE(w.currentPage(), 1);
+        QTest::keyClick(&w, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w.currentPage(), 2);
+
         w.setZoom(PreviewWindow::Zoom::Fixed, 1.0);
         QCOMPARE(w.zoomFactor(), 1.0);
         w.setZoom(PreviewWindow::Zoom::WholePage);
