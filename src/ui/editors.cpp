@@ -4,9 +4,14 @@
 
 #include "config/formats.h"
 
+#include <QAction>
+#include <QFrame>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace ui {
 namespace {
@@ -547,6 +552,109 @@ void MaskEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+// ---- MemoEdit -----------------------------------------------------------------------------------
+
+MemoEdit::MemoEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_popup(new QFrame(this, Qt::Popup))
+    , m_box(new QPlainTextEdit(m_popup))
+{
+    setReadOnly(true); // the text is typed in the box
+    m_popup->setFrameShape(QFrame::Box);
+    auto *layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_box);
+    m_popup->installEventFilter(this);
+    m_box->installEventFilter(this);
+    QAction *open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(open, &QAction::triggered, this, [this] { showPopup(); });
+    connect(&m_link, &FieldLink::changed, this, [this] { setValue(m_link.read()); });
+}
+
+QVariant MemoEdit::value() const
+{
+    return m_text;
+}
+
+void MemoEdit::setValue(const QVariant &value)
+{
+    m_text = value.toString();
+    const qsizetype newline = m_text.indexOf(u'\n');
+    setText(newline < 0 ? m_text : m_text.left(newline).trimmed() + QStringLiteral(" \u2026"));
+    setCursorPosition(0);
+}
+
+bool MemoEdit::commit()
+{
+    if (m_link.isBound())
+        m_link.write(m_text);
+    emit committed(m_text);
+    return true;
+}
+
+void MemoEdit::showPopup(const QString &typed)
+{
+    if (!isEnabled())
+        return;
+    m_dropChanges = false;
+    m_box->setPlainText(m_text + typed);
+    m_box->moveCursor(QTextCursor::End);
+    m_popup->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(std::max(width(), 250), 120)));
+    m_popup->show();
+    m_box->setFocus();
+}
+
+void MemoEdit::popupClosed()
+{
+    if (m_dropChanges || m_box->toPlainText() == m_text)
+        return;
+    setValue(m_box->toPlainText());
+    commit();
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens =
+        event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier);
+    const QString text = event->text();
+    if (opens) {
+        showPopup();
+        return;
+    }
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        showPopup(text);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        setValue(QString());
+        commit();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool MemoEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_popup && event->type() == QEvent::Hide)
+        popupClosed();
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape) {
+            m_dropChanges = true;
+            m_popup->hide();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() & Qt::ControlModifier) {
+            m_popup->hide();
+            setFocus();
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 // ---- CheckEdit ----------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QVariant>
 
+class QFrame;
 class QItemSelectionModel;
+class QPlainTextEdit;
 
 namespace ui {
 
@@ -185,6 +187,37 @@ private:
     QChar m_blank = u'_';
     QVariant m_value;
     FieldLink m_link{this};
+};
+
+// Several lines of text, shown on one line and edited in a box that drops down under it (F4, Alt+Down,
+// the arrow or simply typing). Closing the box keeps the text; Esc in the box drops the changes.
+class MemoEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit MemoEdit(QWidget *parent = nullptr);
+    QVariant value() const;
+    void setValue(const QVariant &value);
+    Q_INVOKABLE bool commit();
+    void showPopup(const QString &typed = QString());
+    QPlainTextEdit *popupEditor() const { return m_box; }
+    void bind(QItemSelectionModel *current, const QString &field) { m_link.bind(current, field); }
+
+signals:
+    void committed(const QVariant &value);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void popupClosed();
+    FieldLink m_link{this};
+    QString m_text;
+    QFrame *m_popup;
+    QPlainTextEdit *m_box;
+    bool m_dropChanges = false;
 };
 
 // A check box storing "True" or "False".

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -286,6 +287,29 @@ private slots:
         QVERIFY(!e->displayText().contains(QStringLiteral("gizli")));
         retype(e, QString());
         QVERIFY(model->field(0, QStringLiteral("SIFRE")).isNull());
+    }
+
+    void memoIsTypedInADropDownBox()
+    {
+        auto *e = bound<MemoEdit>(Senedim);
+        QCOMPARE(e->text(), QStringLiteral("in"));
+        e->setFocus();
+        type(e, QStringLiteral("!")); // typing opens the box with the text so far
+        QPlainTextEdit *box = e->popupEditor();
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->toPlainText(), QStringLiteral("in!"));
+        QTest::keyClick(box, Qt::Key_Return);
+        type(box, QStringLiteral("ikinci satır"));
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(model->field(0, QStringLiteral("SENEDIM")).toString(), QStringLiteral("in!\nikinci satır"));
+        QCOMPARE(e->text(), QStringLiteral("in! \u2026"));
+
+        e->showPopup();
+        type(box, QStringLiteral("vazgeç"));
+        QTest::keyClick(box, Qt::Key_Escape); // drops the changes
+        QVERIFY(!box->isVisible());
+        QCOMPARE(model->field(0, QStringLiteral("SENEDIM")).toString(), QStringLiteral("in!\nikinci satır"));
     }
 
     void editorsFollowTheCurrentRow()
