@@ -3,10 +3,12 @@
 #include "config/formats.h"
 #include "report/export.h"
 #include "report/printing.h"
+#include "report/renderer.h"
 #include "report/report.h"
 #include "report/templatefile.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -312,6 +314,51 @@ private slots:
         const QString err = QString::fromUtf8(tool.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("bozuk.fr3")) && err.contains(message), qPrintable(err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+    }
+
+    // A landscape list with a picture, a shape and a scanned form under the page: the form shows
+    // in the preview and stays out of exports.
+    void listWithPictureAndScannedForm()
+    {
+        MemoryDataSet customers = MemoryDataSet::fromCsvFile(fixture("musteri.csv"));
+        Report r;
+        r.loadFromFile(fixture("liste.fr3"));
+        r.setDataSet(QStringLiteral("Musteri"), &customers);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(r.pages().size(), 2);
+        QCOMPARE(r.pages()[0].size, QSizeF(297, 210));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("liste.png"));
+        exportImages(r.pages(), png, ExportFormat::Png, 100);
+        const QImage exported(png);
+        QCOMPARE(exported.size(), QSize(1169, 827));
+        const double px = 100 / 25.4;
+        const QPoint logo(qRound((15.5 + 7) * px), qRound((12 + 7) * px)); // inside the 15 mm logo
+        QCOMPARE(exported.pixelColor(logo), QColor(Qt::red));
+        const QPoint blank(qRound(200 * px), qRound(190 * px - 40)); // below the rows on the last page
+        const QImage last(dir.filePath(QStringLiteral("liste_2.png")));
+        QCOMPARE(last.pixelColor(blank), QColor(Qt::white));
+
+        QImage screen(exported.size(), QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        {
+            QPainter p(&screen);
+            p.scale(px, px);
+            renderPage(p, r.pages()[1], RenderOptions{});
+        }
+        QCOMPARE(screen.pixelColor(blank), QColor(Qt::blue));
+
+        const QString pdf = dir.filePath(QStringLiteral("liste.pdf"));
+        exportPdf(r.pages(), pdf);
+        const QList<Word> second = pdfWords(pdf, 2);
+        QVERIFY2(findWord(second, QStringLiteral("bitti")),
+                 qPrintable(wordList(second)));                  // the summary at the end
+        QVERIFY(findWord(second, QString::fromUtf8("Müşteri"))); // the page header on every page
+        QVERIFY(!findWord(second, QString::fromUtf8("Şehir")));  // the data header once, before the rows
+        QVERIFY(findWord(second, QStringLiteral("40.")));
+        QVERIFY(findWord(pdfWords(pdf, 1), QString::fromUtf8("IĞDIR")) ==
+                nullptr); // only the name is upper-cased
+        QVERIFY(findWord(pdfWords(pdf, 1), QString::fromUtf8("Iğdır")));
     }
 
     // A long text wraps inside its box, and the lines stay inside it.
