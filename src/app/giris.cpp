@@ -24,7 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
+#include <QIcon>
 #include <QVBoxLayout>
 
 QString Db_Folder;
@@ -46,6 +46,7 @@ TFrm_Giris::TFrm_Giris(const QString &installDir, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_installDir(installDir)
 {
+    Q_INIT_RESOURCE(app); // the linker drops a static library's pictures nobody refers to
     setWindowTitle(appinfo::Caption);
 
     cxComboBox1 = new QComboBox;
@@ -64,7 +65,7 @@ TFrm_Giris::TFrm_Giris(const QString &installDir, QWidget *parent)
     }
 
     auto *picture = new QLabel;
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
+    picture->setPixmap(QIcon(QStringLiteral(":/app/images/tanimlar.svg")).pixmap(64, 64));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     auto *form = new QFormLayout;
