@@ -289,8 +289,9 @@ BENCHMARK(BM_Filter_NextKeystroke)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Filter_AmountOperator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Sort_TextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort_TextColumnAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Export_Xls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// .xlsx first: its writer streams rows to disk, so the peak it prints is its own.
 BENCHMARK(BM_Export_Xlsx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Export_Xls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {

@@ -231,7 +231,9 @@ void sharedStrings(Records &r, const QStringList &strings, int totalUses)
     });
 }
 
-QByteArray workbookStream(const Sheet &sheet)
+// The workbook stream in pieces (globals, then one per sheet), written one after the other so that
+// a large list is not held twice.
+QList<QByteArray> workbookStream(const Sheet &sheet)
 {
     const int columns = int(sheet.captions.size());
     // Formats: 164 dates, 165 date and time, then one per distinct number format.
@@ -394,12 +396,13 @@ QByteArray workbookStream(const Sheet &sheet)
     sharedStrings(g, strings, uses);
     g.record(0x000A, [] {});
 
-    QByteArray stream = g.bytes;
+    qsizetype offset = g.bytes.size();
     for (int s = 0; s < sheetCount; ++s) {
-        qToLittleEndian<quint32>(quint32(stream.size()), stream.data() + sheetOffsetAt[s]);
-        stream += sheetStreams[s];
+        qToLittleEndian<quint32>(quint32(offset), g.bytes.data() + sheetOffsetAt[s]);
+        offset += sheetStreams[s].size();
     }
-    return stream;
+    sheetStreams.prepend(g.bytes);
+    return sheetStreams;
 }
 
 [[noreturn]] void cannotWrite(const QString &path, const QString &why)
@@ -429,7 +432,7 @@ QString excelNumberFormat(const QString &programFormat)
 
 void writeXls(const QString &path, const Sheet &sheet)
 {
-    const QByteArray stream = workbookStream(sheet);
+    QList<QByteArray> stream = workbookStream(sheet);
     gsf_init();
     GError *error = nullptr;
     GsfOutput *file = gsf_output_stdio_new(QFile::encodeName(path).constData(), &error);
@@ -441,8 +444,12 @@ void writeXls(const QString &path, const Sheet &sheet)
     }
     GsfOutfile *ole = gsf_outfile_msole_new(file);
     GsfOutput *book = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool ok =
-        gsf_output_write(book, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+    bool ok = true;
+    for (QByteArray &piece : stream) {
+        ok = ok &&
+             gsf_output_write(book, gsize(piece.size()), reinterpret_cast<const guint8 *>(piece.constData()));
+        piece = QByteArray();
+    }
     ok = gsf_output_close(book) && ok;
     ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
     if (!gsf_output_is_closed(file)) // the compound file usually closes its sink itself
