@@ -260,6 +260,15 @@ private:
     }
     QVariant unary()
     {
+        // Every nesting passes here; a template cannot take the stack down with it.
+        if (++m_depth > 200)
+            fail(tr("ifade çok derin"));
+        const QVariant v = unaryBody();
+        --m_depth;
+        return v;
+    }
+    QVariant unaryBody()
+    {
         if (take(QLatin1Char('-')))
             return -toNumber(unary());
         if (takeWord("not"))
@@ -422,6 +431,7 @@ private:
 
     const QString &m_s;
     qsizetype m_pos = 0;
+    int m_depth = 0;
     Scope &m_scope;
 };
 

@@ -101,6 +101,7 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
 
     bar->addAction(tr("İlk"), this, [this] { setCurrentPage(0); });
     bar->addAction(tr("Önceki"), this, [this] { setCurrentPage(m_current - 1); });
+    bar->addWidget(new QLabel(tr(" Sayfa "), bar));
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setRange(1, std::max(1, pageCount()));
     bar->addWidget(m_pageBox);
@@ -299,6 +300,10 @@ void PreviewWindow::onExport(ExportFormat format)
 
 void PreviewWindow::onPrint()
 {
+    if (m_pages.isEmpty()) {
+        msg::warning(this, tr("Yazdırılacak sayfa yok."));
+        return;
+    }
     try {
         printWithDialog(this, m_pages, m_printerName, m_documentName,
                         CalibrationStore(CalibrationStore::defaultPath()));

@@ -221,6 +221,8 @@ private slots:
         QTest::newRow("missing parenthesis") << QStringLiteral("[Trim('a']");
         QTest::newRow("wrong argument count") << QStringLiteral("[Copy('a', 1)]");
         QTest::newRow("division by zero") << QStringLiteral("[1 / 0]");
+        QTest::newRow("nested too deep")
+            << QLatin1Char('[') + QString(5000, QLatin1Char('(')) + QLatin1Char(']');
         QTest::newRow("text as number") << QStringLiteral("[FormatFloat('0', 'abc')]");
     }
     void expressionErrors()
