@@ -47,9 +47,9 @@ CellKind kindOf(const QVariant &v)
     case QMetaType::Float:
         return CellKind::Number;
     case QMetaType::QDate:
-        return CellKind::Date;
+        return v.toDate().isValid() ? CellKind::Date : CellKind::Empty;
     case QMetaType::QDateTime:
-        return CellKind::DateTime;
+        return v.toDateTime().isValid() ? CellKind::DateTime : CellKind::Empty;
     default:
         return v.toString().isEmpty() ? CellKind::Empty : CellKind::Text;
     }

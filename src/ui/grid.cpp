@@ -695,8 +695,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override
     {
         QTableView::scrollContentsBy(dx, dy);
-        if (dx && m_grid->m_footer)
+        if (dx && m_grid->m_footer) {
             m_grid->m_footer->update();
+            m_grid->m_header->placeEditors();
+        }
     }
 
 private:

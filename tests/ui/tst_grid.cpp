@@ -3,6 +3,7 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "config/money.h"
+#include "ui/editors.h"
 #include "ui/grid.h"
 
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -259,6 +261,23 @@ private slots:
         QCOMPARE(view->currentIndex().row(), 1);
     }
 
+    void editorsOnTheSameRowFollowTheGrid()
+    {
+        ui::TextEdit name;
+        name.bind(current, QStringLiteral("BORCLU"));
+        QTableView *view = grid->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(3, 0)).center());
+        QCOMPARE(name.text(), QStringLiteral("Çelik"));
+        grid->setFilterText(Borclu, QStringLiteral("zey")); // the current row is filtered out
+        QCOMPARE(name.text(), QStringLiteral("Zeynep"));
+        name.setText(QStringLiteral("Zeynep Hanım"));
+        name.setModified(true);
+        name.commit();
+        QCOMPARE(grid->rowCount(), 1); // still passes: "zey"
+        QCOMPARE(grid->displayText(0, Borclu), QStringLiteral("Zeynep Hanım"));
+    }
+
     void headerClickSortsInTurkishOrder()
     {
         QHeaderView *header = grid->view()->horizontalHeader();
@@ -486,6 +505,17 @@ private slots:
         QVERIFY(view->model()->index(0, 0).data(Qt::DisplayRole).toString().isEmpty());
         list.setFilterRowVisible(true);
         QVERIFY(view->horizontalHeader()->height() > 23); // the filter row lies under the captions
+    }
+
+    void filterRowScrollsWithTheColumns()
+    {
+        grid->resize(200, 300);
+        QTableView *view = grid->view();
+        QHeaderView *header = view->horizontalHeader();
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QVERIFY(header->offset() > 0);
+        QCOMPARE(grid->filterEditor(Tutar)->x(), header->sectionViewportPosition(Tutar));
+        QCOMPARE(grid->filterEditor(Tutar)->width(), header->sectionSize(Tutar));
     }
 
     void layoutRoundTrip()
