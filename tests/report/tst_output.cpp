@@ -361,6 +361,55 @@ private slots:
         QVERIFY(findWord(pdfWords(pdf, 1), QString::fromUtf8("Iğdır")));
     }
 
+    // The text is laid out once, at a fixed resolution: on a coarse screen and a fine printer
+    // the same words stand on the same lines, so the ink covers the same millimetres.
+    void textWrapsTheSameOnEveryDevice()
+    {
+        PreparedPage page;
+        page.size = QSizeF(100, 60);
+        PreparedItem memo;
+        memo.rect = QRectF(10, 10, 61.3, 40);
+        memo.text =
+            QString::fromUtf8("İşbu senet mukabilinde vadesinde emrinize yukarıda yazılı meblağı kayıtsız "
+                              "şartsız ödeyeceğim; bedeli nakden ahzolunmuştur.");
+        page.items.append(memo);
+        const auto inkMm = [&](int dpi) {
+            const double px = dpi / 25.4;
+            QImage image(qRound(page.size.width() * px), qRound(page.size.height() * px),
+                         QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter p(&image);
+                p.scale(px, px);
+                renderPage(p, page);
+            }
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 128)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            return QRectF(QPointF(ink.left(), ink.top()) / px,
+                          QPointF(ink.right() + 1, ink.bottom() + 1) / px);
+        };
+        // A different line break moves the right edge by a word and the bottom by a line.
+        const QRectF fine = inkMm(600);
+        QVERIFY(fine.height() > 12); // several lines
+        for (int dpi : {72, 96, 150, 300}) {
+            const QRectF box = inkMm(dpi);
+            const double pixelMm = 25.4 / dpi;
+            QVERIFY2(qAbs(box.right() - fine.right()) < 2 * pixelMm &&
+                         qAbs(box.bottom() - fine.bottom()) < 2 * pixelMm,
+                     qPrintable(QStringLiteral("%1 dpi: %2 %3 against %4 %5")
+                                    .arg(dpi)
+                                    .arg(box.right())
+                                    .arg(box.bottom())
+                                    .arg(fine.right())
+                                    .arg(fine.bottom())));
+        }
+    }
+
     // A long text wraps inside its box, and the lines stay inside it.
     void wrappedTextStaysInItsBox()
     {
