@@ -154,8 +154,8 @@ void bof(Records &r, quint16 kind)
 void font(Records &r, bool bold)
 {
     r.record(0x0031, [&] {
-        r.put16(200); // 10 pt
-        r.put16(0);
+        r.put16(200);          // 10 pt
+        r.put16(bold ? 1 : 0); // older readers take bold from here rather than from the weight
         r.put16(0x7FFF);
         r.put16(bold ? 700 : 400);
         r.put16(0);
@@ -291,17 +291,6 @@ QList<QByteArray> workbookStream(const Sheet &sheet)
             r.put16(quint16(columns));
             r.put16(0);
         });
-        r.record(0x023E, [&] {
-            r.put16(0x06B6);
-            r.put16(0);
-            r.put16(0);
-            r.put16(0x40);
-            r.put16(0);
-            r.put16(0);
-            r.put16(0);
-            r.put16(0);
-            r.put16(0);
-        });
         const auto text = [&](int row, int col, quint16 xfIndex, const QString &value) {
             r.record(0x00FD, [&] {
                 r.put16(quint16(row));
@@ -342,6 +331,18 @@ QList<QByteArray> workbookStream(const Sheet &sheet)
                 }
             }
         }
+        // The sheet's window settings follow its cells.
+        r.record(0x023E, [&] {
+            r.put16(0x06B6);
+            r.put16(0);
+            r.put16(0);
+            r.put16(0x40);
+            r.put16(0);
+            r.put16(0);
+            r.put16(0);
+            r.put16(0);
+            r.put16(0);
+        });
         r.record(0x000A, [] {});
         sheetStreams << r.bytes;
     }
