@@ -1,5 +1,6 @@
 #include "grid.h"
 
+#include "checklist.h"
 #include "excel.h"
 #include "gridfilter.h"
 
@@ -7,6 +8,7 @@
 #include "config/formats.h"
 #include "config/money.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCollator>
@@ -19,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -720,7 +721,6 @@ Grid::Grid(QWidget *parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->setWordWrap(false);
-    m_table->setCornerButtonEnabled(false);
     QHeaderView *rows = m_table->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -755,6 +755,11 @@ Grid::Grid(QWidget *parent)
             [this](const QPoint &pos) { showColumnMenu(m_header->mapToGlobal(pos)); });
     connect(m_header, &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    // The corner above the row indicator drops the column list down too.
+    if (auto *corner = m_table->findChild<QAbstractButton *>()) {
+        connect(corner, &QAbstractButton::clicked, this,
+                [this, corner] { showColumnMenu(corner->mapToGlobal(QPoint(0, corner->height()))); });
+    }
 }
 
 Grid::~Grid() = default;
@@ -1127,19 +1132,35 @@ bool Grid::incrementalSearch(const QString &typed)
     return false;
 }
 
+// The columns as a check list that drops down and stays open while columns are ticked on and off.
 void Grid::showColumnMenu(const QPoint &globalPos)
 {
-    QMenu menu(this);
+    auto *popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::Box);
+    auto *list = new CheckList(popup);
+    auto *layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(list);
+    QStringList captions;
+    QList<bool> ticked;
+    QList<int> columns;
     for (int v = 0; v < m_header->count(); ++v) {
         const int l = m_header->logicalIndex(v);
         if (column(l).kind == GridColumn::Kind::Icon)
             continue;
-        QAction *a = menu.addAction(column(l).caption);
-        a->setCheckable(true);
-        a->setChecked(isColumnVisible(l));
-        connect(a, &QAction::toggled, this, [this, l](bool on) { setColumnVisible(l, on); });
+        captions << column(l).caption;
+        ticked << isColumnVisible(l);
+        columns << l;
     }
-    menu.exec(globalPos);
+    list->setItems(captions, ticked);
+    connect(list, &CheckList::toggled, this,
+            [this, columns](int index, bool on) { setColumnVisible(columns[index], on); });
+    const int rows = std::min(int(captions.size()), 20);
+    popup->resize(std::max(180, list->sizeHintForColumn(0) + 40), rows * list->sizeHintForRow(0) + 8);
+    popup->move(globalPos);
+    popup->show();
+    list->setFocus();
 }
 
 void Grid::storeLayout(const QString &path, const QString &viewName) const

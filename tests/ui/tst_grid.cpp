@@ -3,6 +3,7 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "config/money.h"
+#include "ui/checklist.h"
 #include "ui/editors.h"
 #include "ui/grid.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -446,22 +446,26 @@ private slots:
     void headerOffersAColumnCheckList()
     {
         QHeaderView *header = grid->view()->horizontalHeader();
-        QStringList offered;
-        QTimer::singleShot(0, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            for (QAction *a : menu->actions()) {
-                offered << a->text() + (a->isChecked() ? u"+" : u"-");
-                if (a->text() == QStringLiteral("Borçlu"))
-                    a->trigger(); // untick: hides the column and closes the list
-            }
-            menu->close();
-        });
+        header->moveSection(header->visualIndex(Borclu), 0);
+        grid->setColumnVisible(Sifre, false);
         emit header->customContextMenuRequested(QPoint(10, 8));
-        QCOMPARE(offered, (QStringList{QStringLiteral("Vade Tarihi+"), QStringLiteral("Senet Tutar+"),
-                                       QStringLiteral("Borçlu+"), QStringLiteral("Tahsil+"),
-                                       QStringLiteral("Şifre+")}));
+        auto *list = grid->findChild<ui::CheckList *>();
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QStringList offered;
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text() + (list->isChecked(i) ? u"+" : u"-");
+        QCOMPARE(offered, (QStringList{QStringLiteral("Borçlu+"), QStringLiteral("Vade Tarihi+"),
+                                       QStringLiteral("Senet Tutar+"), QStringLiteral("Tahsil+"),
+                                       QStringLiteral("Şifre-")}));
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Space); // untick Borçlu
+        list->setCurrentRow(4);
+        QTest::keyClick(list, Qt::Key_Space); // tick Şifre; the list stays open
+        QVERIFY(list->isVisible());
         QVERIFY(!grid->isColumnVisible(Borclu));
+        QVERIFY(grid->isColumnVisible(Sifre));
+        QCOMPARE(grid->visibleColumnsInOrder(), (QList<int>{Vade, Tutar, Odendi, Sifre}));
     }
 
     void linesFollowInsertedAndRemovedRows()
