@@ -154,20 +154,35 @@ IAttachment *Database::handle() const
     return m_att;
 }
 
-static std::pair<IXpbBuilder *, IProvider *> makeDpb(ThrowStatusWrapper *s, const ConnectParams &p,
-                                                     bool creating)
+// Attaches to, or creates, the database of the parameters with UTF8 as the connection's
+// character set; a new database gets dialect 3 and UTF8 as its default character set.
+static IAttachment *attach(const ConnectParams &p, bool creating)
 {
-    IXpbBuilder *dpb = util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertTag(s, isc_dpb_utf8_filename);
-    dpb->insertString(s, isc_dpb_user_name, p.user.toUtf8().constData());
-    dpb->insertString(s, isc_dpb_password, p.password.toUtf8().constData());
-    dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
-    if (creating) {
+    return call([&](ThrowStatusWrapper *s) {
+        IXpbBuilder *dpb = util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0);
+        IProvider *prov = master()->getDispatcher();
+        struct Release
+        {
+            IXpbBuilder *dpb;
+            IProvider *prov;
+            ~Release()
+            {
+                dpb->dispose();
+                prov->release();
+            }
+        } release{dpb, prov};
+        dpb->insertTag(s, isc_dpb_utf8_filename);
+        dpb->insertString(s, isc_dpb_user_name, p.user.toUtf8().constData());
+        dpb->insertString(s, isc_dpb_password, p.password.toUtf8().constData());
+        dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
+        const QByteArray path = p.database.toUtf8();
+        if (!creating)
+            return prov->attachDatabase(s, path.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
         dpb->insertInt(s, isc_dpb_sql_dialect, 3);
         dpb->insertInt(s, isc_dpb_page_size, 8192);
         dpb->insertString(s, isc_dpb_set_db_charset, "UTF8");
-    }
-    return {dpb, master()->getDispatcher()};
+        return prov->createDatabase(s, path.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
+    });
 }
 
 void Database::open()
@@ -176,21 +191,7 @@ void Database::open()
         return;
     if (m_params.database.isEmpty())
         throw DbError(QStringLiteral("Veri tabanı dosyası belirtilmemiş."));
-    m_att = call([&](ThrowStatusWrapper *s) {
-        auto [dpb, prov] = makeDpb(s, m_params, false);
-        IAttachment *att = nullptr;
-        try {
-            att = prov->attachDatabase(s, m_params.database.toUtf8().constData(), dpb->getBufferLength(s),
-                                       dpb->getBuffer(s));
-        } catch (...) {
-            dpb->dispose();
-            prov->release();
-            throw;
-        }
-        dpb->dispose();
-        prov->release();
-        return att;
-    });
+    m_att = attach(m_params, false);
     ++m_generation;
 }
 
@@ -198,21 +199,7 @@ void Database::create()
 {
     if (m_att)
         throw DbError(QStringLiteral("Veri tabanı bağlantısı zaten açık."));
-    m_att = call([&](ThrowStatusWrapper *s) {
-        auto [dpb, prov] = makeDpb(s, m_params, true);
-        IAttachment *att = nullptr;
-        try {
-            att = prov->createDatabase(s, m_params.database.toUtf8().constData(), dpb->getBufferLength(s),
-                                       dpb->getBuffer(s));
-        } catch (...) {
-            dpb->dispose();
-            prov->release();
-            throw;
-        }
-        dpb->dispose();
-        prov->release();
-        return att;
-    });
+    m_att = attach(m_params, true);
     ++m_generation;
 }
 
