@@ -6,7 +6,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <memory>
 
 class QAbstractItemModel;
 class QItemSelectionModel;
