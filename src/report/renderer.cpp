@@ -84,16 +84,17 @@ void drawFrame(QPainter &p, const PreparedItem &item)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void drawText(QPainter &p, const PreparedItem &item)
+// A memo's text laid out in layout units: one QTextLayout a paragraph, lines stacked.
+struct TextBlock
 {
-    drawFrame(p, item);
-    if (item.text.isEmpty())
-        return;
-    const QRectF r = item.rect.adjusted(item.gapX, item.gapY, -item.gapX, -item.gapY);
-    const double width = std::max(0.0, r.width() * LayoutUnitsPerMm);
-    const double height = r.height() * LayoutUnitsPerMm;
-    const QFont font = layoutFont(item.font);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    double height = 0;
+};
 
+TextBlock layoutText(const PreparedItem &item, double widthMm)
+{
+    const double width = std::max(0.0, widthMm * LayoutUnitsPerMm);
+    const QFont font = layoutFont(item.font);
     QTextOption option;
     option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     switch (item.hAlign) {
@@ -113,22 +114,32 @@ void drawText(QPainter &p, const PreparedItem &item)
     option.setUseDesignMetrics(true);
 
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList paragraphs = item.text.split(lineBreak);
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    double y = 0;
-    for (const QString &para : paragraphs) {
+    TextBlock block;
+    for (const QString &para : item.text.split(lineBreak)) {
         auto layout = std::make_unique<QTextLayout>(para, font);
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
+            line.setPosition(QPointF(0, block.height));
+            block.height += line.height();
         }
         layout->endLayout();
-        layouts.push_back(std::move(layout));
+        block.layouts.push_back(std::move(layout));
     }
+    return block;
+}
+
+void drawText(QPainter &p, const PreparedItem &item)
+{
+    drawFrame(p, item);
+    if (item.text.isEmpty())
+        return;
+    const QRectF r = item.rect.adjusted(item.gapX, item.gapY, -item.gapX, -item.gapY);
+    const double height = r.height() * LayoutUnitsPerMm;
+    const TextBlock block = layoutText(item, r.width());
+    const double y = block.height;
     double top = 0;
     if (item.vAlign == VAlign::Center)
         top = (height - y) / 2;
@@ -142,7 +153,7 @@ void drawText(QPainter &p, const PreparedItem &item)
         p.setClipRect(QRectF(-item.gapX * LayoutUnitsPerMm, -item.gapY * LayoutUnitsPerMm,
                              item.rect.width() * LayoutUnitsPerMm, item.rect.height() * LayoutUnitsPerMm));
     p.setPen(item.font.color.isValid() ? item.font.color : QColor(Qt::black));
-    for (const auto &layout : layouts)
+    for (const auto &layout : block.layouts)
         layout->draw(&p, QPointF(0, top));
     p.restore();
 }
@@ -201,6 +212,13 @@ void drawImage(QPainter &p, const QImage &image, const QRectF &r, bool stretched
 }
 
 } // namespace
+
+double textHeightMm(const PreparedItem &item)
+{
+    if (item.text.isEmpty())
+        return 0;
+    return layoutText(item, item.rect.width() - 2 * item.gapX).height / LayoutUnitsPerMm;
+}
 
 void renderPage(QPainter &p, const PreparedPage &page, const RenderOptions &options)
 {

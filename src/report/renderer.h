@@ -21,6 +21,9 @@ struct RenderOptions
 // The painter's coordinates must be millimetres from the page's top-left corner.
 void renderPage(QPainter &painter, const PreparedPage &page, const RenderOptions &options = {});
 
+// The height a memo's text needs at its width, in mm, without the gaps: for stretching bands.
+double textHeightMm(const PreparedItem &item);
+
 // The free font that stands in for a font named in a Windows template, at layout resolution.
 QFont layoutFont(const Font &font);
 QString mappedFamily(const QString &windowsName);

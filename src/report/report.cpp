@@ -3,6 +3,7 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "report/expression.h"
+#include "report/renderer.h"
 #include "report/templatefile.h"
 
 #include <QDateTime>
@@ -43,6 +44,11 @@ private:
     void finishPage();
     void printBand(const Band &band, bool force = false);
     void emitObjects(const QList<Object> &objects, double x0, double y0);
+    QList<PreparedItem> buildItems(const QList<Object> &objects, double x0, double y0,
+                                   QList<StretchMode> *modes = nullptr);
+    // Grows the memos that stretch, moves what stands below them, returns the band's height.
+    static double stretch(QList<PreparedItem> &items, const QList<StretchMode> &modes, double bandTop,
+                          double height);
     void printDataBand(const Band &band, const QList<const Band *> &details, const Band *header,
                        const Band *footer);
     const Band *find(Band::Kind kind) const;
@@ -170,10 +176,25 @@ void Layout::printBand(const Band &band, bool force)
 {
     if (!band.visible)
         return;
-    const double h = pxToMm(band.height);
-    if (!force && m_bodyOnPage && m_y + h > m_limit + 1e-6)
+    const double x0 = m_page->leftMargin + pxToMm(band.left);
+    double h = pxToMm(band.height);
+    const auto stretched = [&] {
+        QList<StretchMode> modes;
+        QList<PreparedItem> items = buildItems(band.objects, x0, m_y, &modes);
+        h = stretch(items, modes, m_y, pxToMm(band.height));
+        return items;
+    };
+    QList<PreparedItem> items;
+    if (band.stretched)
+        items = stretched();
+    if (!force && m_bodyOnPage && m_y + h > m_limit + 1e-6) {
         newPage(false);
-    emitObjects(band.objects, m_page->leftMargin + pxToMm(band.left), m_y);
+        if (band.stretched)
+            items = stretched(); // again, so that [Page#] names the new page
+    }
+    if (!band.stretched)
+        items = buildItems(band.objects, x0, m_y);
+    m_pages.last().items.append(items);
     m_y += h;
     m_bodyOnPage = true;
     if (!band.child.isEmpty()) {
@@ -252,7 +273,51 @@ QImage Layout::image(const QByteArray &data)
 
 void Layout::emitObjects(const QList<Object> &objects, double x0, double y0)
 {
-    PreparedPage &page = m_pages.last();
+    m_pages.last().items.append(buildItems(objects, x0, y0));
+}
+
+double Layout::stretch(QList<PreparedItem> &items, const QList<StretchMode> &modes, double bandTop,
+                       double height)
+{
+    struct Growth
+    {
+        double bottom; // where the memo ended before it grew
+        double by;
+    };
+    QList<Growth> growths;
+    QList<bool> grown(items.size(), false);
+    for (int i = 0; i < items.size(); ++i) {
+        PreparedItem &item = items[i];
+        if (modes[i] != StretchMode::ActualHeight || item.kind != PreparedItem::Kind::Text)
+            continue;
+        const double need = textHeightMm(item) + 2 * item.gapY;
+        if (need > item.rect.height()) {
+            growths.append({item.rect.bottom(), need - item.rect.height()});
+            item.rect.setHeight(need);
+            grown[i] = true;
+        }
+    }
+    double bottom = bandTop + height;
+    for (int i = 0; i < items.size(); ++i) {
+        double shift = 0;
+        for (const Growth &g : std::as_const(growths)) {
+            if (!grown[i] && items[i].rect.top() >= g.bottom - 1e-6)
+                shift = std::max(shift, g.by);
+        }
+        items[i].rect.translate(0, shift);
+        bottom = std::max(bottom, items[i].rect.bottom());
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        if (modes[i] == StretchMode::MaxHeight)
+            items[i].rect.setBottom(bottom);
+    }
+    return bottom - bandTop;
+}
+
+QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, double y0,
+                                       QList<StretchMode> *modes)
+{
+    QList<PreparedItem> out;
     for (const Object &o : objects) {
         if (!o.visible || o.kind == Object::Kind::Unknown)
             continue;
@@ -296,8 +361,11 @@ void Layout::emitObjects(const QList<Object> &objects, double x0, double y0)
         case Object::Kind::Unknown:
             break;
         }
-        page.items.append(item);
+        out.append(item);
+        if (modes)
+            modes->append(o.stretchMode);
     }
+    return out;
 }
 
 QVariant Layout::variable(const QString &name)

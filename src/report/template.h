@@ -47,6 +47,8 @@ struct RawXml
 enum class HAlign { Left, Right, Center, Block };
 enum class VAlign { Top, Center, Bottom };
 enum class FormatKind { Text, Numeric, DateTime, Boolean };
+// How a memo grows with its text on a stretched band.
+enum class StretchMode { None, ActualHeight, MaxHeight };
 
 namespace frame {
 enum : int { Left = 1, Right = 2, Top = 4, Bottom = 8, All = 15 };
@@ -82,6 +84,7 @@ struct Object
     FormatKind formatKind = FormatKind::Text;
     QString formatStr;
     double gapX = 2, gapY = 1;
+    StretchMode stretchMode = StretchMode::None;
 
     // All drawn objects
     int frameTyp = 0; // frame bits
@@ -125,7 +128,8 @@ struct Band
     QString dataSet;                                 // the data set's name as templates use it
     int rowCount = 0;                                // rows printed when there is no data set
     bool startNewPage = false;
-    QString child; // name of the child band printed after this one
+    bool stretched = false; // grows with memos that stretch
+    QString child;          // name of the child band printed after this one
     bool visible = true;
 
     QList<Object> objects;

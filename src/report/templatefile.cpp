@@ -123,6 +123,9 @@ constexpr EnumName<FormatKind> FormatKinds[] = {{FormatKind::Text, "fkText"},
                                                 {FormatKind::Numeric, "fkNumeric"},
                                                 {FormatKind::DateTime, "fkDateTime"},
                                                 {FormatKind::Boolean, "fkBoolean"}};
+constexpr EnumName<StretchMode> StretchModes[] = {{StretchMode::None, "smDontStretch"},
+                                                  {StretchMode::ActualHeight, "smActualHeight"},
+                                                  {StretchMode::MaxHeight, "smMaxHeight"}};
 constexpr EnumName<int> Shapes[] = {{0, "skRectangle"}, {1, "skRoundRectangle"}, {2, "skEllipse"},
                                     {3, "skTriangle"},  {4, "skDiamond"},        {5, "skDiagonal1"},
                                     {6, "skDiagonal2"}};
@@ -423,7 +426,7 @@ const QStringList &bandKnown()
         QStringLiteral("Name"),        QStringLiteral("Left"),     QStringLiteral("Top"),
         QStringLiteral("Width"),       QStringLiteral("Height"),   QStringLiteral("DataSet"),
         QStringLiteral("DataSetName"), QStringLiteral("RowCount"), QStringLiteral("StartNewPage"),
-        QStringLiteral("Child"),       QStringLiteral("Visible")};
+        QStringLiteral("Stretched"),   QStringLiteral("Child"),    QStringLiteral("Visible")};
     return k;
 }
 
@@ -456,7 +459,8 @@ const QStringList &objectKnown()
                                   QStringLiteral("Shape"),
                                   QStringLiteral("Picture.PropData"),
                                   QStringLiteral("KeepAspectRatio"),
-                                  QStringLiteral("Stretched")};
+                                  QStringLiteral("Stretched"),
+                                  QStringLiteral("StretchMode")};
     return k;
 }
 
@@ -508,6 +512,7 @@ Band Reader::readBand(Band::Kind kind)
                     .value_or(a.value(QStringLiteral("DataSet")).value_or(QString()));
     b.rowCount = integer(a, "RowCount", 0);
     b.startNewPage = boolean(a, "StartNewPage", false);
+    b.stretched = boolean(a, "Stretched", false);
     b.child = a.value(QStringLiteral("Child")).value_or(QString());
     b.visible = boolean(a, "Visible", true);
 
@@ -560,6 +565,7 @@ Object Reader::readObject(Object::Kind kind)
     o.printable = boolean(a, "Printable", true);
     o.gapX = number(a, "GapX", 2);
     o.gapY = number(a, "GapY", 1);
+    o.stretchMode = enumValue(StretchModes, a, "StretchMode", StretchMode::None);
     o.shape = enumValue(Shapes, a, "Shape", 0);
     if (const auto pic = a.value(QStringLiteral("Picture.PropData")))
         o.picture = decodePicture(pic->toLatin1());
@@ -683,6 +689,7 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
         s.text(QStringLiteral("DisplayFormat.FormatStr"), o.formatStr);
         s.number(QStringLiteral("GapX"), o.gapX, 2);
         s.number(QStringLiteral("GapY"), o.gapY, 1);
+        s.enumeration(QStringLiteral("StretchMode"), StretchModes, o.stretchMode, StretchMode::None);
         s.text(QStringLiteral("Text"), o.text);
     }
     if (o.kind == Object::Kind::Shape)
@@ -727,6 +734,7 @@ void writeBand(QXmlStreamWriter &w, const Template &t, const Band &b)
     }
     s.number(QStringLiteral("RowCount"), b.rowCount, 0);
     s.boolean(QStringLiteral("StartNewPage"), b.startNewPage, false);
+    s.boolean(QStringLiteral("Stretched"), b.stretched, false);
     s.text(QStringLiteral("Child"), b.child);
     s.boolean(QStringLiteral("Visible"), b.visible, true);
     w.writeStartElement(bandKindTag(b.kind));

@@ -355,6 +355,61 @@ private slots:
         QVERIFY(r.pages().isEmpty());
     }
 
+    // A stretched band grows with a memo's text; what stands below the memo moves down with it,
+    // a memo of the band's full height follows, and the next row starts below.
+    void stretchedBandGrowsWithItsText_data()
+    {
+        QTest::addColumn<bool>("stretched");
+        QTest::newRow("stretched") << true;
+        QTest::newRow("fixed") << false;
+    }
+    void stretchedBandGrowsWithItsText()
+    {
+        QFETCH(bool, stretched);
+        Template t =
+            listTemplate(QString(), {QStringLiteral("Adres: [Adres]"), QStringLiteral("yan")}, 40, 2);
+        Band &band = t.pages[0].bands[1];
+        band.stretched = stretched;
+        band.objects[0].height = 20;
+        band.objects[0].stretchMode = StretchMode::ActualHeight;
+        band.objects[1].stretchMode = StretchMode::MaxHeight;
+        Object below;
+        below.name = QStringLiteral("Below");
+        below.top = 20;
+        below.width = 100;
+        below.height = 20;
+        below.text = QStringLiteral("alt");
+        band.objects.append(below);
+        Report r;
+        r.setTemplate(t);
+        const QString address =
+            QString::fromUtf8("Atatürk Caddesi Gül Sokak No 12 Daire 4 Kadıköy İstanbul Türkiye");
+        r.setVariableCallback([&](const QString &) -> std::optional<QVariant> { return address; });
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+
+        QList<QRectF> memo, side, under;
+        for (const PreparedItem &item : r.pages()[0].items) {
+            if (item.objectName == QLatin1String("M0"))
+                memo.append(item.rect);
+            else if (item.objectName == QLatin1String("M1"))
+                side.append(item.rect);
+            else if (item.objectName == QLatin1String("Below"))
+                under.append(item.rect);
+        }
+        QCOMPARE(memo.size(), 2);
+        if (!stretched) {
+            QCOMPARE(memo[0].height(), pxToMm(20));
+            QVERIFY(qAbs(memo[1].top() - memo[0].top() - pxToMm(40)) < 1e-9);
+            return;
+        }
+        // 190 px at 10 pt holds about 30 letters a line: the address takes three lines or more.
+        QVERIFY2(memo[0].height() > pxToMm(40), qPrintable(QString::number(memo[0].height())));
+        QVERIFY(qAbs(under[0].top() - memo[0].bottom()) < 1e-9);
+        const double bandHeight = under[0].bottom() - memo[0].top();
+        QVERIFY(qAbs(side[0].height() - bandHeight) < 1e-9);
+        QVERIFY(qAbs(memo[1].top() - memo[0].top() - bandHeight) < 1e-9);
+    }
+
     void missingDataSetIsAnError()
     {
         Report r;

@@ -139,12 +139,16 @@ private slots:
         o.left = 50.5;
         o.text = QString::fromUtf8("Borçlu & <ad>\r\nikinci satır");
         o.font.style = fontstyle::Italic;
+        o.stretchMode = StretchMode::ActualHeight;
+        t.pages[0].bands[1].stretched = true;
         t.pages[0].bands[1].dataSet = QStringLiteral("Fr_Senet");
         const Template back = readTemplate(writeTemplate(t), QStringLiteral("x.fr3")).tmpl;
         const Object &b = back.pages[0].bands[1].objects[0];
         QCOMPARE(b.left, 50.5);
         QCOMPARE(b.text, o.text);
         QCOMPARE(b.font.style, int(fontstyle::Italic));
+        QCOMPARE(b.stretchMode, StretchMode::ActualHeight);
+        QVERIFY(back.pages[0].bands[1].stretched);
         QCOMPARE(back.pages[0].bands[1].dataSet, QStringLiteral("Fr_Senet"));
         QCOMPARE(back.pages[0].bands[1].attributes.value(QStringLiteral("DataSet")),
                  QStringLiteral("frxDBSenet"));
