@@ -443,12 +443,12 @@ QVariant evaluate(const QString &expression, Scope &scope)
     return p.parseAll();
 }
 
-QString formatNumberSpec(const QString &spec, const QVariant &value)
+QString formatNumberPattern(const QString &pattern, const QVariant &value)
 {
     static const QRegularExpression re(QStringLiteral(R"(^%(-)?(\d*)(?:\.(\d+))?([dDeEfFgGmMnNsS])$)"));
-    const auto m = re.match(spec.trimmed());
+    const auto m = re.match(pattern.trimmed());
     if (!m.hasMatch())
-        throw AppError(tr("\"%1\" geçerli bir biçim değil.").arg(spec));
+        throw AppError(tr("\"%1\" geçerli bir biçim değil.").arg(pattern));
     const bool leftJustify = m.capturedLength(1) > 0;
     const int width = m.captured(2).toInt();
     const bool hasPrec = m.capturedLength(3) > 0;
@@ -456,7 +456,7 @@ QString formatNumberSpec(const QString &spec, const QVariant &value)
     const QChar type = m.captured(4).at(0).toLower();
     QString out;
     const QChar dec = formats::current().decimalSeparator;
-    const auto pattern = [&](bool grouping, int decimals) {
+    const auto floatPattern = [&](bool grouping, int decimals) {
         QString p = grouping ? QStringLiteral(",0") : QStringLiteral("0");
         if (decimals > 0)
             p += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
@@ -468,13 +468,13 @@ QString formatNumberSpec(const QString &spec, const QVariant &value)
     };
     switch (type.unicode()) {
     case 'n':
-        out = fmt(pattern(true, hasPrec ? prec : 2));
+        out = fmt(floatPattern(true, hasPrec ? prec : 2));
         break;
     case 'm':
-        out = fmt(pattern(true, hasPrec ? prec : 2));
+        out = fmt(floatPattern(true, hasPrec ? prec : 2));
         break;
     case 'f':
-        out = fmt(pattern(false, hasPrec ? prec : 2));
+        out = fmt(floatPattern(false, hasPrec ? prec : 2));
         break;
     case 'd': {
         const qlonglong n = std::llround(toNumber(value));
@@ -510,7 +510,7 @@ QString displayText(const QVariant &value, FormatKind kind, const QString &forma
         if (!isNumber(value) && value.metaType().id() != QMetaType::Bool && !parseNumber(value.toString()))
             return value.toString();
         if (formatStr.startsWith(QLatin1Char('%')))
-            return formatNumberSpec(formatStr, value);
+            return formatNumberPattern(formatStr, value);
         if (isMoney(value))
             return formats::formatFloat(formatStr, value.value<Money>());
         return formats::formatFloat(formatStr, toNumber(value));

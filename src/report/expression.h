@@ -31,6 +31,6 @@ QString expandText(const QString &text, Scope &scope, FormatKind kind = FormatKi
 QString displayText(const QVariant &value, FormatKind kind = FormatKind::Text, const QString &formatStr = {});
 
 // Delphi's Format for one number: "%2.2n" gives "1.234,50", "%5.0f" gives "   12".
-QString formatNumberSpec(const QString &spec, const QVariant &value);
+QString formatNumberPattern(const QString &pattern, const QVariant &value);
 
 } // namespace report
