@@ -410,6 +410,45 @@ private slots:
         }
     }
 
+    // An object marked not printable shows in the preview and reaches no output.
+    void notPrintableStaysOnScreen()
+    {
+        PreparedPage page;
+        page.size = QSizeF(100, 50);
+        PreparedItem note;
+        note.text = QStringLiteral("Ekranda");
+        note.rect = QRectF(10, 10, 50, 10);
+        note.printable = false;
+        PreparedItem kept = note;
+        kept.text = QStringLiteral("Kağıtta");
+        kept.rect.translate(0, 20);
+        kept.printable = true;
+        page.items = {note, kept};
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+        exportPdf({page}, pdf);
+        const QList<Word> words = pdfWords(pdf);
+        QCOMPARE(wordList(words), QString::fromUtf8("Kağıtta"));
+        exportHtml({page}, dir.filePath(QStringLiteral("p.html")));
+        QFile html(dir.filePath(QStringLiteral("p.html")));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QVERIFY(!html.readAll().contains("Ekranda"));
+
+        QImage screen(400, 200, QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        {
+            QPainter p(&screen);
+            p.scale(4, 4);
+            renderPage(p, page);
+        }
+        bool ink = false;
+        for (int x = 40; x < 240 && !ink; ++x) {
+            for (int y = 40; y < 80 && !ink; ++y)
+                ink = qGray(screen.pixel(x, y)) < 128;
+        }
+        QVERIFY(ink);
+    }
+
     // A long text wraps inside its box, and the lines stay inside it.
     void wrappedTextStaysInItsBox()
     {
