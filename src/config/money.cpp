@@ -124,3 +124,23 @@ QString Money::toPlainString(int decimals) const
         s += u'.' + QString::number(a % p).rightJustified(decimals, u'0');
     return negative ? u'-' + s : s;
 }
+
+std::optional<Money> moneyFromNumber(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+        return Money::fromWhole(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromDouble(v.toDouble());
+    default:
+        return std::nullopt;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 #include <compare>
 #include <cstdint>
@@ -58,3 +59,7 @@ private:
 };
 
 Q_DECLARE_METATYPE(Money)
+
+// The amount a value holds when it is a number (Money, an integer or a floating-point value);
+// nullopt for anything else, text included.
+std::optional<Money> moneyFromNumber(const QVariant &value);

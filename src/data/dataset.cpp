@@ -292,17 +292,11 @@ qint64 DataSet::asInteger(const QString &field) const
 Money DataSet::asMoney(const QString &field) const
 {
     const QVariant v = value(field);
-    if (v.isNull())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (v.metaType().id() == QMetaType::Double)
-        return Money::fromDouble(v.toDouble()).value_or(Money());
-    if (v.metaType().id() == QMetaType::QString)
+    if (v.typeId() == QMetaType::QString)
         return Money::parse(v.toString(), formats::current().decimalSeparator,
                             formats::current().thousandSeparator)
             .value_or(Money());
-    return Money::fromWhole(v.toLongLong());
+    return moneyFromNumber(v).value_or(Money());
 }
 
 QDate DataSet::asDate(const QString &field) const

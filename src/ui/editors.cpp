@@ -18,24 +18,10 @@ namespace {
 
 std::optional<Money> moneyOf(const QVariant &v)
 {
-    if (v.isNull())
-        return std::nullopt;
-    if (v.typeId() == qMetaTypeId<Money>())
-        return v.value<Money>();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-        return Money::fromWhole(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromDouble(v.toDouble());
-    default: {
-        const Formats &f = formats::current();
-        return Money::parse(v.toString().trimmed(), f.decimalSeparator, f.thousandSeparator);
-    }
-    }
+    if (v.isNull() || v.typeId() != QMetaType::QString)
+        return moneyFromNumber(v);
+    const Formats &f = formats::current();
+    return Money::parse(v.toString().trimmed(), f.decimalSeparator, f.thousandSeparator);
 }
 
 // Line editors write when they are left or Enter is pressed, and only what the user changed.

@@ -27,24 +27,6 @@ template <typename T> bool compare(FilterCondition::Op op, const T &a, const T &
     return false;
 }
 
-std::optional<Money> numberOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-        return Money::fromWhole(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromDouble(v.toDouble());
-    default:
-        if (v.typeId() == qMetaTypeId<Money>())
-            return v.value<Money>();
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 QString FilterCondition::fold(const QString &text)
@@ -79,7 +61,7 @@ bool FilterCondition::matches(const QVariant &value, const QString &foldedText) 
     if (m_typed.isEmpty())
         return true;
     const Op op = m_op == Op::Contains ? Op::Equal : m_op;
-    if (const std::optional<Money> n = numberOf(value); n && m_number)
+    if (const std::optional<Money> n = moneyFromNumber(value); n && m_number)
         return compare(op, *n, *m_number);
     if (m_date.isValid() && (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime))
         return compare(op, value.toDate(), m_date);
