@@ -1,0 +1,836 @@
+#include "report/designer/designdocument.h"
+
+#include "config/errors.h"
+#include "report/templatefile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <numeric>
+
+namespace report::designer {
+
+namespace {
+
+QString tr(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool isBody(Band::Kind k)
+{
+    return k != Band::Kind::ReportTitle && k != Band::Kind::PageHeader && k != Band::Kind::PageFooter &&
+           k != Band::Kind::ReportSummary && k != Band::Kind::Child;
+}
+
+QList<Object> &objectsOf(Page &p, int band)
+{
+    return band < 0 ? p.objects : p.bands[band].objects;
+}
+
+QString kindPrefix(Object::Kind kind)
+{
+    switch (kind) {
+    case Object::Kind::Memo:
+        return QStringLiteral("Memo");
+    case Object::Kind::SysMemo:
+        return QStringLiteral("SysMemo");
+    case Object::Kind::Line:
+        return QStringLiteral("Line");
+    case Object::Kind::Shape:
+        return QStringLiteral("Shape");
+    case Object::Kind::Picture:
+        return QStringLiteral("Picture");
+    case Object::Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("Object");
+}
+
+QByteArray composeScan(const QByteArray &original, const ScanPlacement &pl, const Page &page)
+{
+    const QImage scan = QImage::fromData(original);
+    if (scan.isNull() || page.paperWidth <= 0)
+        return original;
+    const double pxPerMm = scan.width() / page.paperWidth;
+    const double scanHeightMm = scan.height() / pxPerMm;
+    // The file's background always covers the whole page; a scan already of the page's shape and
+    // placed as it is needs no redrawing.
+    if (pl == ScanPlacement{} && std::abs(scanHeightMm - page.paperHeight) < page.paperHeight * 0.005)
+        return original;
+    QImage canvas(qRound(page.paperWidth * pxPerMm), qRound(page.paperHeight * pxPerMm),
+                  QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double s = pl.scale / 100.0;
+        p.drawImage(QRectF(pl.x * pxPerMm, pl.y * pxPerMm, scan.width() * s, scan.height() * s), scan);
+    }
+    const bool jpeg = original.startsWith("\xFF\xD8");
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    canvas.save(&buffer, jpeg ? "JPEG" : "PNG", jpeg ? 92 : -1);
+    return out;
+}
+
+} // namespace
+
+QString bandCaption(Band::Kind kind)
+{
+    switch (kind) {
+    case Band::Kind::ReportTitle:
+        return tr("Rapor Başlığı");
+    case Band::Kind::PageHeader:
+        return tr("Sayfa Başlığı");
+    case Band::Kind::Header:
+        return tr("Üst Bilgi");
+    case Band::Kind::MasterData:
+        return tr("Ana Veri");
+    case Band::Kind::DetailData:
+        return tr("Alt Veri");
+    case Band::Kind::Footer:
+        return tr("Alt Bilgi");
+    case Band::Kind::PageFooter:
+        return tr("Sayfa Altlığı");
+    case Band::Kind::ReportSummary:
+        return tr("Rapor Özeti");
+    case Band::Kind::Child:
+        return tr("Ek Bant");
+    }
+    return {};
+}
+
+class SnapshotCommand : public QUndoCommand
+{
+public:
+    SnapshotCommand(DesignDocument *doc, const QString &text, DesignDocument::State before,
+                    DesignDocument::State after)
+        : QUndoCommand(text)
+        , m_doc(doc)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {
+    }
+    void undo() override { m_doc->restore(m_before); }
+    void redo() override { m_doc->restore(m_after); }
+
+private:
+    DesignDocument *m_doc;
+    DesignDocument::State m_before;
+    DesignDocument::State m_after;
+};
+
+DesignDocument::DesignDocument(QObject *parent)
+    : QObject(parent)
+{
+    setTemplate(Template{});
+}
+
+void DesignDocument::load(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        setTemplate(Template{}, path);
+        return;
+    }
+    LoadedTemplate loaded = loadTemplateFile(path);
+    setTemplate(loaded.tmpl, path);
+    m_warnings = loaded.warnings;
+}
+
+void DesignDocument::setTemplate(const Template &t, const QString &path)
+{
+    m_template = t;
+    if (m_template.pages.isEmpty()) {
+        // A new report, as the designer starts one.
+        m_template = Template::makeDefault();
+        m_template.attributes.set(QStringLiteral("ScriptLanguage"), QStringLiteral("PascalScript"));
+    }
+    m_fileName = path;
+    m_warnings.clear();
+    m_page = 0;
+    m_selection.clear();
+    m_scanOriginal.clear();
+    m_scanPlacement = {};
+    m_undo.clear();
+    emit fileNameChanged();
+    emit changed();
+    emit selectionChanged();
+}
+
+void DesignDocument::save()
+{
+    saveTemplateFile(m_fileName, m_template);
+    m_undo.setClean();
+}
+
+void DesignDocument::saveAs(const QString &path)
+{
+    saveTemplateFile(path, m_template);
+    m_fileName = path;
+    m_undo.setClean();
+    emit fileNameChanged();
+}
+
+void DesignDocument::setCurrentPage(int index)
+{
+    if (index < 0 || index >= m_template.pages.size() || index == m_page)
+        return;
+    m_page = index;
+    m_selection.clear();
+    m_scanOriginal.clear();
+    m_scanPlacement = {};
+    emit changed();
+    emit selectionChanged();
+}
+
+void DesignDocument::setSelection(const Selection &selection)
+{
+    Selection valid;
+    for (const ItemRef &r : selection) {
+        if ((r.isObject() && object(r)) || (r.isBand() && band(r.band))) {
+            if (!valid.contains(r))
+                valid.append(r);
+        }
+    }
+    if (valid == m_selection)
+        return;
+    m_selection = valid;
+    emit selectionChanged();
+}
+
+const Object *DesignDocument::object(const ItemRef &ref) const
+{
+    if (ref.object < 0)
+        return nullptr;
+    const QList<Object> *list = nullptr;
+    if (ref.band < 0)
+        list = &page().objects;
+    else if (ref.band < page().bands.size())
+        list = &page().bands[ref.band].objects;
+    if (!list || ref.object >= list->size())
+        return nullptr;
+    return &list->at(ref.object);
+}
+
+const Band *DesignDocument::band(int index) const
+{
+    return index >= 0 && index < page().bands.size() ? &page().bands[index] : nullptr;
+}
+
+QList<ItemRef> DesignDocument::selectedObjects() const
+{
+    QList<ItemRef> out;
+    for (const ItemRef &r : m_selection) {
+        if (r.isObject())
+            out.append(r);
+    }
+    return out;
+}
+
+QList<int> DesignDocument::bandOrder() const
+{
+    const QList<Band> &bands = page().bands;
+    QList<int> sorted(bands.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return bands[a].top < bands[b].top; });
+    QList<int> order;
+    const auto withChildren = [&](int i) {
+        for (int depth = 0; i >= 0 && !order.contains(i) && depth < 32; ++depth) {
+            order.append(i);
+            const QString child = bands[i].child;
+            i = -1;
+            for (int j : sorted) {
+                if (!child.isEmpty() && bands[j].kind == Band::Kind::Child &&
+                    bands[j].name.compare(child, Qt::CaseInsensitive) == 0)
+                    i = j;
+            }
+        }
+    };
+    const auto firstOf = [&](Band::Kind kind) {
+        for (int i : sorted) {
+            if (bands[i].kind == kind && !order.contains(i))
+                withChildren(i);
+        }
+    };
+    firstOf(Band::Kind::ReportTitle);
+    firstOf(Band::Kind::PageHeader);
+    for (int i : sorted) {
+        if (isBody(bands[i].kind))
+            withChildren(i);
+    }
+    firstOf(Band::Kind::ReportSummary);
+    firstOf(Band::Kind::Child); // children nobody names
+    firstOf(Band::Kind::PageFooter);
+    return order;
+}
+
+QRectF DesignDocument::bandRect(int index) const
+{
+    const Page &p = page();
+    const Band *b = band(index);
+    if (!b)
+        return {};
+    double y = p.topMargin;
+    for (int i : bandOrder()) {
+        const Band &o = p.bands[i];
+        const double h = pxToMm(o.height);
+        if (o.kind == Band::Kind::PageFooter)
+            y = std::max(y, p.paperHeight - p.bottomMargin - h);
+        if (i == index) {
+            const double w = b->width > 0 ? pxToMm(b->width) : p.paperWidth - p.leftMargin - p.rightMargin;
+            return QRectF(p.leftMargin + pxToMm(b->left), y, w, h);
+        }
+        y += h;
+    }
+    return {};
+}
+
+QPointF DesignDocument::origin(int band) const
+{
+    if (band < 0)
+        return QPointF(page().leftMargin, page().topMargin);
+    return bandRect(band).topLeft();
+}
+
+QRectF DesignDocument::objectRect(const ItemRef &ref) const
+{
+    const Object *o = object(ref);
+    if (!o)
+        return {};
+    return QRectF(origin(ref.band) + QPointF(pxToMm(o->left), pxToMm(o->top)),
+                  QSizeF(pxToMm(o->width), pxToMm(o->height)));
+}
+
+int DesignDocument::bandAt(double yMm) const
+{
+    for (int i = 0; i < page().bands.size(); ++i) {
+        const QRectF r = bandRect(i);
+        if (yMm >= r.top() && yMm < r.bottom())
+            return i;
+    }
+    return -1;
+}
+
+double DesignDocument::contentHeight() const
+{
+    double h = page().paperHeight;
+    for (int i = 0; i < page().bands.size(); ++i)
+        h = std::max(h, bandRect(i).bottom() + page().bottomMargin);
+    return h;
+}
+
+DesignDocument::State DesignDocument::state() const
+{
+    return {m_template, m_page, m_selection, m_scanOriginal, m_scanPlacement};
+}
+
+void DesignDocument::restore(const State &s)
+{
+    m_template = s.tmpl;
+    m_page = std::clamp(s.page, 0, int(m_template.pages.size()) - 1);
+    m_scanOriginal = s.scanOriginal;
+    m_scanPlacement = s.scanPlacement;
+    // The selection must fit the restored template before anyone looks at it.
+    m_selection.clear();
+    setSelection(s.selection);
+    emit changed();
+    emit selectionChanged();
+}
+
+void DesignDocument::push(const QString &text, State after)
+{
+    m_undo.push(new SnapshotCommand(this, text, state(), std::move(after)));
+}
+
+void DesignDocument::change(const QString &text, const std::function<void(Template &)> &edit,
+                            const std::optional<Selection> &after)
+{
+    State s = state();
+    edit(s.tmpl);
+    if (after)
+        s.selection = *after;
+    if (s.tmpl == m_template) {
+        setSelection(s.selection);
+        return;
+    }
+    push(text, std::move(s));
+}
+
+void DesignDocument::editObjects(const QString &text, const std::function<void(Object &)> &edit)
+{
+    const QList<ItemRef> refs = selectedObjects();
+    if (refs.isEmpty())
+        return;
+    change(text, [&](Template &t) {
+        Page &p = t.pages[m_page];
+        for (const ItemRef &r : refs)
+            edit(objectsOf(p, r.band)[r.object]);
+    });
+}
+
+void DesignDocument::moveSelection(double dxPx, double dyPx)
+{
+    moveObjects(selectedObjects(), dxPx, dyPx);
+}
+
+void DesignDocument::resizeSelection(double dwPx, double dhPx)
+{
+    editObjects(tr("Boyutlandır"), [&](Object &o) {
+        o.width = std::max(0.0, o.width + dwPx);
+        o.height = std::max(0.0, o.height + dhPx);
+    });
+}
+
+void DesignDocument::setObjectGeometry(const ItemRef &ref, const QRectF &px)
+{
+    if (!object(ref))
+        return;
+    change(tr("Boyutlandır"), [&](Template &t) {
+        Object &o = objectsOf(t.pages[m_page], ref.band)[ref.object];
+        o.left = px.left();
+        o.top = px.top();
+        o.width = px.width();
+        o.height = px.height();
+    });
+}
+
+void DesignDocument::moveObjects(const QList<ItemRef> &refs, double dxPx, double dyPx, int targetBand)
+{
+    if (refs.isEmpty())
+        return;
+    if (targetBand == KeepBand ||
+        std::all_of(refs.begin(), refs.end(), [&](const ItemRef &r) { return r.band == targetBand; })) {
+        change(tr("Taşı"), [&](Template &t) {
+            Page &p = t.pages[m_page];
+            for (const ItemRef &r : refs) {
+                Object &o = objectsOf(p, r.band)[r.object];
+                o.left += dxPx;
+                o.top += dyPx;
+            }
+        });
+        return;
+    }
+    // Into another band: the objects keep their place on the paper.
+    const QPointF to = origin(targetBand);
+    QList<Object> moved;
+    for (const ItemRef &r : refs) {
+        Object o = *object(r);
+        const QPointF from = origin(r.band);
+        o.left += dxPx + mmToPx(from.x() - to.x());
+        o.top += dyPx + mmToPx(from.y() - to.y());
+        moved.append(o);
+    }
+    QList<ItemRef> sorted = refs;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ItemRef &a, const ItemRef &b) { return a.object > b.object; });
+    const int staying =
+        int((targetBand < 0 ? page().objects : page().bands[targetBand].objects).size()) -
+        int(std::count_if(refs.begin(), refs.end(), [&](const ItemRef &r) { return r.band == targetBand; }));
+    Selection after;
+    for (int i = 0; i < moved.size(); ++i)
+        after.append({targetBand, staying + i});
+    change(
+        tr("Taşı"),
+        [&](Template &t) {
+            Page &p = t.pages[m_page];
+            for (const ItemRef &r : sorted)
+                objectsOf(p, r.band).removeAt(r.object);
+            objectsOf(p, targetBand).append(moved);
+        },
+        after);
+}
+
+void DesignDocument::deleteSelection()
+{
+    if (m_selection.isEmpty())
+        return;
+    Selection refs = m_selection;
+    std::sort(refs.begin(), refs.end(), [](const ItemRef &a, const ItemRef &b) {
+        return a.band != b.band ? a.band > b.band : a.object > b.object;
+    });
+    change(
+        tr("Sil"),
+        [&](Template &t) {
+            Page &p = t.pages[m_page];
+            for (const ItemRef &r : refs) {
+                if (r.isObject())
+                    objectsOf(p, r.band).removeAt(r.object);
+            }
+            for (const ItemRef &r : refs) { // bands last, highest first, so the indices above hold
+                if (r.isBand())
+                    p.bands.removeAt(r.band);
+            }
+        },
+        Selection{});
+}
+
+void DesignDocument::align(Align how)
+{
+    const QList<ItemRef> refs = selectedObjects();
+    if (refs.size() < 2)
+        return;
+    const QRectF ref = objectRect(refs.first());
+    QList<QPointF> shifts; // mm
+    for (const ItemRef &r : refs) {
+        const QRectF o = objectRect(r);
+        switch (how) {
+        case Align::Left:
+            shifts.append({ref.left() - o.left(), 0});
+            break;
+        case Align::Right:
+            shifts.append({ref.right() - o.right(), 0});
+            break;
+        case Align::Top:
+            shifts.append({0, ref.top() - o.top()});
+            break;
+        case Align::Bottom:
+            shifts.append({0, ref.bottom() - o.bottom()});
+            break;
+        case Align::HCenter:
+            shifts.append({ref.center().x() - o.center().x(), 0});
+            break;
+        case Align::VCenter:
+            shifts.append({0, ref.center().y() - o.center().y()});
+            break;
+        }
+    }
+    change(tr("Hizala"), [&](Template &t) {
+        Page &p = t.pages[m_page];
+        for (int i = 0; i < refs.size(); ++i) {
+            Object &o = objectsOf(p, refs[i].band)[refs[i].object];
+            o.left += mmToPx(shifts[i].x());
+            o.top += mmToPx(shifts[i].y());
+        }
+    });
+}
+
+void DesignDocument::sameSize(SameSize how)
+{
+    const QList<ItemRef> refs = selectedObjects();
+    if (refs.size() < 2)
+        return;
+    const Object first = *object(refs.first());
+    editObjects(tr("Aynı boyut"), [&](Object &o) {
+        if (how != SameSize::Height)
+            o.width = first.width;
+        if (how != SameSize::Width)
+            o.height = first.height;
+    });
+}
+
+Object DesignDocument::newObject(Object::Kind kind)
+{
+    Object o;
+    o.kind = kind;
+    o.tag = objectKindTag(kind);
+    switch (kind) {
+    case Object::Kind::Line:
+        o.width = mmToPx(50);
+        o.height = 0;
+        break;
+    case Object::Kind::Shape:
+        o.width = mmToPx(40);
+        o.height = mmToPx(20);
+        break;
+    case Object::Kind::Picture:
+        o.width = mmToPx(30);
+        o.height = mmToPx(30);
+        break;
+    default:
+        o.width = mmToPx(50);
+        o.height = mmToPx(5);
+        break;
+    }
+    return o;
+}
+
+Object DesignDocument::newFieldObject(const QString &expression)
+{
+    Object o = newObject(Object::Kind::Memo);
+    o.text = expression;
+    return o;
+}
+
+QString DesignDocument::uniqueName(const QString &prefix) const
+{
+    int highest = 0;
+    const auto see = [&](const QString &name) {
+        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
+            bool ok = false;
+            const int n = name.mid(prefix.size()).toInt(&ok);
+            if (ok)
+                highest = std::max(highest, n);
+        }
+    };
+    for (const Page &p : m_template.pages) {
+        see(p.name);
+        for (const Object &o : p.objects)
+            see(o.name);
+        for (const Band &b : p.bands) {
+            see(b.name);
+            for (const Object &o : b.objects)
+                see(o.name);
+        }
+    }
+    return prefix + QString::number(highest + 1);
+}
+
+double DesignDocument::pageWidthPx(const Page &p)
+{
+    return mmToPx(p.paperWidth - p.leftMargin - p.rightMargin);
+}
+
+void DesignDocument::ensureDataSet(Template &t, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    for (const DataSetRef &d : t.dataSets) {
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0 ||
+            (d.name.isEmpty() && d.component.compare(name, Qt::CaseInsensitive) == 0))
+            return;
+    }
+    t.dataSets.append({name, name});
+}
+
+void DesignDocument::addObject(Object o, const QPointF &atMm)
+{
+    const int b = bandAt(atMm.y());
+    const QPointF at = atMm - origin(b);
+    o.left = mmToPx(at.x());
+    o.top = mmToPx(at.y());
+    if (o.name.isEmpty())
+        o.name = uniqueName(kindPrefix(o.kind));
+    const int index = int((b < 0 ? page().objects : page().bands[b].objects).size());
+    // A field dropped from the list brings its data set into the template's list.
+    static const QRegularExpression field(QStringLiteral(R"(\[\s*([^\]".]+)\s*\.\s*")"));
+    const QString dataSet = field.match(o.text).captured(1).trimmed();
+    change(
+        tr("Nesne ekle"),
+        [&](Template &t) {
+            objectsOf(t.pages[m_page], b).append(o);
+            ensureDataSet(t, dataSet);
+        },
+        Selection{{b, index}});
+}
+
+void DesignDocument::addBand(Band::Kind kind)
+{
+    const Page &p = page();
+    const auto existing =
+        std::find_if(p.bands.begin(), p.bands.end(), [&](const Band &b) { return b.kind == kind; });
+    const bool single = kind == Band::Kind::ReportTitle || kind == Band::Kind::PageHeader ||
+                        kind == Band::Kind::PageFooter || kind == Band::Kind::ReportSummary;
+    if (single && existing != p.bands.end()) {
+        setSelection({{int(existing - p.bands.begin()), -1}});
+        return;
+    }
+    Band b;
+    b.kind = kind;
+    b.name = uniqueName(bandKindTag(kind).mid(4)); // TfrxMasterData -> MasterData1
+    b.width = pageWidthPx(p);
+    b.height = mmToPx(kind == Band::Kind::MasterData || kind == Band::Kind::DetailData ? 20 : 10);
+    if (kind == Band::Kind::MasterData || kind == Band::Kind::DetailData)
+        b.rowCount = 1;
+
+    // Bands print in the order of their tops; put the new one where its kind belongs.
+    QList<int> order = bandOrder();
+    const auto kindAt = [&](int pos) { return p.bands[order[pos]].kind; };
+    const auto endOfBody = [&] {
+        int pos = int(order.size());
+        while (pos > 0 &&
+               (kindAt(pos - 1) == Band::Kind::PageFooter || kindAt(pos - 1) == Band::Kind::ReportSummary))
+            --pos;
+        return pos;
+    };
+    int pos = endOfBody();
+    int parent = -1;
+    switch (kind) {
+    case Band::Kind::ReportTitle:
+        pos = 0;
+        break;
+    case Band::Kind::PageHeader:
+        pos = !order.isEmpty() && kindAt(0) == Band::Kind::ReportTitle ? 1 : 0;
+        break;
+    case Band::Kind::Header:
+        for (int i = 0; i < order.size(); ++i) {
+            if (kindAt(i) == Band::Kind::MasterData) {
+                pos = i;
+                break;
+            }
+        }
+        break;
+    case Band::Kind::DetailData:
+        for (int i = 0; i < order.size(); ++i) {
+            if (kindAt(i) == Band::Kind::MasterData || kindAt(i) == Band::Kind::DetailData)
+                pos = i + 1;
+        }
+        break;
+    case Band::Kind::ReportSummary:
+        pos = int(order.size());
+        if (pos > 0 && kindAt(pos - 1) == Band::Kind::PageFooter)
+            --pos;
+        break;
+    case Band::Kind::PageFooter:
+        pos = int(order.size());
+        break;
+    case Band::Kind::Child:
+        for (const ItemRef &r : m_selection) {
+            if (r.isBand() && p.bands[r.band].child.isEmpty())
+                parent = r.band;
+        }
+        if (parent >= 0)
+            pos = int(order.indexOf(parent)) + 1;
+        break;
+    default:
+        break;
+    }
+    const int index = int(p.bands.size());
+    order.insert(pos, index);
+    change(
+        tr("Bant ekle"),
+        [&](Template &t) {
+            Page &tp = t.pages[m_page];
+            tp.bands.append(b);
+            if (parent >= 0)
+                tp.bands[parent].child = b.name;
+            double top = 0;
+            for (int i : order) {
+                tp.bands[i].top = top;
+                top += tp.bands[i].height;
+            }
+        },
+        Selection{{index, -1}});
+}
+
+QByteArray DesignDocument::copySelection() const
+{
+    // Objects travel as a page of their own, placed from the page's margin corner.
+    Template t;
+    Page p;
+    const QPointF pageOrigin = origin(-1);
+    for (const ItemRef &r : selectedObjects()) {
+        Object o = *object(r);
+        const QPointF shift = origin(r.band) - pageOrigin;
+        o.left += mmToPx(shift.x());
+        o.top += mmToPx(shift.y());
+        p.objects.append(o);
+    }
+    if (p.objects.isEmpty())
+        return {};
+    t.pages.append(p);
+    return writeTemplate(t);
+}
+
+void DesignDocument::paste(const QByteArray &xml)
+{
+    Template pasted;
+    try {
+        pasted = readTemplate(xml, QString()).tmpl;
+    } catch (const AppError &) {
+        return; // not ours
+    }
+    if (pasted.pages.isEmpty() || pasted.pages.first().objects.isEmpty())
+        return;
+    QList<Object> objects = pasted.pages.first().objects;
+    const QPointF pageOrigin = origin(-1);
+    // Pasted over the originals they would hide them; shift by two millimetres then.
+    bool covers = false;
+    for (const Object &o : objects) {
+        const QRectF at(pageOrigin + QPointF(pxToMm(o.left), pxToMm(o.top)),
+                        QSizeF(pxToMm(o.width), pxToMm(o.height)));
+        for (int b = -1; b < page().bands.size() && !covers; ++b) {
+            const QList<Object> &list = b < 0 ? page().objects : page().bands[b].objects;
+            for (int i = 0; i < list.size() && !covers; ++i)
+                covers = (objectRect({b, i}).topLeft() - at.topLeft()).manhattanLength() < 0.05;
+        }
+    }
+    const double shift = covers ? mmToPx(2) : 0;
+    Selection after;
+    const Template &t = m_template;
+    QStringList names;
+    const auto fresh = [&](const Object &o) {
+        QString name = o.name;
+        const auto taken = [&](const QString &n) {
+            if (names.contains(n, Qt::CaseInsensitive))
+                return true;
+            for (const Page &p : t.pages) {
+                for (const Object &x : p.objects)
+                    if (x.name.compare(n, Qt::CaseInsensitive) == 0)
+                        return true;
+                for (const Band &b : p.bands)
+                    for (const Object &x : b.objects)
+                        if (x.name.compare(n, Qt::CaseInsensitive) == 0)
+                            return true;
+            }
+            return false;
+        };
+        if (name.isEmpty() || taken(name)) {
+            QString prefix = name.isEmpty() ? kindPrefix(o.kind) : name;
+            while (!prefix.isEmpty() && prefix.back().isDigit())
+                prefix.chop(1);
+            name = uniqueName(prefix);
+            for (int n = 2; taken(name); ++n)
+                name = prefix + QString::number(n);
+        }
+        names.append(name);
+        return name;
+    };
+    QList<std::pair<int, Object>> placed;
+    QMap<int, int> counts; // objects per band, to know where the pasted ones land
+    for (Object o : objects) {
+        o.left += shift;
+        o.top += shift;
+        o.name = fresh(o);
+        const QPointF abs = pageOrigin + QPointF(pxToMm(o.left), pxToMm(o.top));
+        const int b = bandAt(abs.y());
+        const QPointF rel = abs - origin(b);
+        o.left = mmToPx(rel.x());
+        o.top = mmToPx(rel.y());
+        placed.append({b, o});
+        if (!counts.contains(b))
+            counts[b] = int((b < 0 ? page().objects : page().bands[b].objects).size());
+        after.append({b, counts[b]++});
+    }
+    change(
+        tr("Yapıştır"),
+        [&](Template &tt) {
+            Page &p = tt.pages[m_page];
+            for (const auto &[b, o] : placed)
+                objectsOf(p, b).append(o);
+        },
+        after);
+}
+
+void DesignDocument::setScan(const QByteArray &encoded)
+{
+    State s = state();
+    s.scanOriginal = encoded;
+    s.scanPlacement = {};
+    Page &p = s.tmpl.pages[m_page];
+    p.backPicture = encoded.isEmpty() ? QByteArray() : composeScan(encoded, {}, p);
+    if (encoded.isEmpty())
+        p.printBackPicture = false;
+    push(encoded.isEmpty() ? tr("Taramayı kaldır") : tr("Tarama ekle"), std::move(s));
+}
+
+void DesignDocument::placeScan(const ScanPlacement &placement)
+{
+    if (!hasScan())
+        return;
+    State s = state();
+    if (s.scanOriginal.isEmpty())
+        s.scanOriginal = page().backPicture; // as the file had it, which covers the page
+    s.scanPlacement = placement;
+    Page &p = s.tmpl.pages[m_page];
+    p.backPicture = composeScan(s.scanOriginal, placement, p);
+    push(tr("Taramayı yerleştir"), std::move(s));
+}
+
+} // namespace report::designer

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "report/template.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QUndoStack>
+
+#include <functional>
+
+// The template being designed. Every change goes through change() and lands on the undo stack as
+// a snapshot of the whole template: templates share their data, so a snapshot costs little, and
+// undo can never disagree with the edit that made it.
+namespace report::designer {
+
+// An object on the current page: band < 0 means an object standing on the page itself; object < 0
+// means the band itself.
+struct ItemRef
+{
+    int band = -1;
+    int object = -1;
+
+    bool isBand() const { return band >= 0 && object < 0; }
+    bool isObject() const { return object >= 0; }
+    bool operator==(const ItemRef &) const = default;
+};
+using Selection = QList<ItemRef>;
+
+enum class Align { Left, Right, Top, Bottom, HCenter, VCenter };
+enum class SameSize { Width, Height, Both };
+
+// A scan of the printed form is kept as the page's background picture, covering the whole page.
+// To move and scale it we draw the original scan onto a page-sized picture; the original is kept
+// for the session so that repeated adjustments do not lose sharpness.
+struct ScanPlacement
+{
+    double x = 0, y = 0; // mm, the scan's top-left corner on the page
+    double scale = 100;  // percent of the scan's own size (from its resolution)
+    bool operator==(const ScanPlacement &) const = default;
+};
+
+class DesignDocument : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DesignDocument(QObject *parent = nullptr);
+
+    // Loads the file, or starts a new report when it does not exist; throws AppError.
+    void load(const QString &path);
+    void setTemplate(const Template &t, const QString &path = {});
+    // Throws AppError; the undo stack is marked clean afterwards.
+    void save();
+    void saveAs(const QString &path);
+
+    const Template &tmpl() const { return m_template; }
+    const QString &fileName() const { return m_fileName; }
+    bool isModified() const { return !m_undo.isClean(); }
+    QUndoStack *undoStack() { return &m_undo; }
+    const QStringList &loadWarnings() const { return m_warnings; }
+
+    int currentPageIndex() const { return m_page; }
+    void setCurrentPage(int index);
+    const Page &page() const { return m_template.pages.at(m_page); }
+
+    const Selection &selection() const { return m_selection; }
+    void setSelection(const Selection &selection);
+    const Object *object(const ItemRef &ref) const;
+    const Band *band(int index) const;
+    QList<ItemRef> selectedObjects() const;
+
+    // Where things stand in the designer, in mm from the paper's corner. Bands are shown where the
+    // first of them prints: title, page header, the data bands with their headers and footers as
+    // one row each, summary, and the page footer at the bottom, so that a scan under the page
+    // lines up with what will print.
+    QRectF bandRect(int band) const;
+    QRectF objectRect(const ItemRef &ref) const;
+    QPointF origin(int band) const; // the band's top-left corner, or the page's margin corner
+    int bandAt(double yMm) const;   // -1 outside every band
+    double contentHeight() const;   // mm, at least the paper's height
+    QList<int> bandOrder() const;
+
+    // The one way to change the template. The edit works on a copy; nothing is recorded when it
+    // changes nothing.
+    void change(const QString &text, const std::function<void(Template &)> &edit,
+                const std::optional<Selection> &after = std::nullopt);
+
+    // Object edits over the selection.
+    void moveSelection(double dxPx, double dyPx);
+    void resizeSelection(double dwPx, double dhPx);
+    void setObjectGeometry(const ItemRef &ref, const QRectF &px);
+    // Moves objects by a distance; with a target band (-1 the page) they also change band and keep
+    // their place on the paper.
+    static constexpr int KeepBand = -2;
+    void moveObjects(const QList<ItemRef> &refs, double dxPx, double dyPx, int targetBand = KeepBand);
+    void deleteSelection();
+    void align(Align how);
+    void sameSize(SameSize how);
+    void editObjects(const QString &text, const std::function<void(Object &)> &edit);
+
+    // Adds an object at a point in mm of the paper; it joins the band under the point, or the page.
+    void addObject(Object o, const QPointF &atMm);
+    static Object newObject(Object::Kind kind);
+    // A text object holding a field or variable, as dropped from the field list.
+    static Object newFieldObject(const QString &expression);
+    void addBand(Band::Kind kind);
+
+    QByteArray copySelection() const; // template XML holding the selected objects
+    void paste(const QByteArray &xml);
+
+    // The scanned form (PNG or JPEG). An empty picture removes it.
+    void setScan(const QByteArray &encoded);
+    // Adds the data set to the template's list, as bands and fields referring to it need.
+    static void ensureDataSet(Template &t, const QString &name);
+    void placeScan(const ScanPlacement &placement);
+    ScanPlacement scanPlacement() const { return m_scanPlacement; }
+    bool hasScan() const { return !page().backPicture.isEmpty(); }
+
+    QString uniqueName(const QString &prefix) const;
+    static double pageWidthPx(const Page &p);
+
+signals:
+    void changed();
+    void selectionChanged();
+    void fileNameChanged();
+
+private:
+    friend class SnapshotCommand;
+    struct State
+    {
+        Template tmpl;
+        int page = 0;
+        Selection selection;
+        QByteArray scanOriginal;
+        ScanPlacement scanPlacement;
+    };
+    State state() const;
+    void restore(const State &s);
+    void push(const QString &text, State after);
+
+    Template m_template;
+    QString m_fileName;
+    QStringList m_warnings;
+    int m_page = 0;
+    Selection m_selection;
+    QUndoStack m_undo;
+    QByteArray m_scanOriginal;
+    ScanPlacement m_scanPlacement;
+};
+
+QString bandCaption(Band::Kind kind);
+
+} // namespace report::designer

@@ -1,0 +1,521 @@
+#include "report/designer/designerwindow.h"
+
+#include "config/errors.h"
+#include "report/designer/designview.h"
+#include "report/designer/fieldlist.h"
+#include "report/designer/propertiespanel.h"
+#include "ui/messagebox.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace report::designer {
+
+namespace {
+
+QString tr(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString ObjectsMime = QStringLiteral("application/x-pagrimo-report-objects");
+
+// Collects where the scan goes; the document does the placing.
+class ScanDialog : public QDialog
+{
+public:
+    ScanDialog(const ScanPlacement &p, QWidget *parent)
+        : QDialog(parent)
+    {
+        setWindowTitle(tr("Taramayı Yerleştir"));
+        auto *form = new QFormLayout(this);
+        const auto box = [](double v, double min, double max, const QString &suffix) {
+            auto *b = new QDoubleSpinBox;
+            b->setRange(min, max);
+            b->setDecimals(2);
+            b->setSingleStep(0.1);
+            b->setSuffix(suffix);
+            b->setValue(v);
+            return b;
+        };
+        m_x = box(p.x, -500, 500, QStringLiteral(" mm"));
+        m_y = box(p.y, -500, 500, QStringLiteral(" mm"));
+        m_scale = box(p.scale, 10, 500, QStringLiteral(" %"));
+        form->addRow(new QLabel(tr("Taramanın sol üst köşesinin kağıttaki yeri ve büyüklüğü.\n"
+                                   "%100: tarama kağıt genişliğinde.")));
+        form->addRow(tr("Sağa kaydır"), m_x);
+        form->addRow(tr("Aşağı kaydır"), m_y);
+        form->addRow(tr("Ölçek"), m_scale);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Ok)->setText(tr("Tamam"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+    }
+    ScanPlacement placement() const { return {m_x->value(), m_y->value(), m_scale->value()}; }
+
+private:
+    QDoubleSpinBox *m_x, *m_y, *m_scale;
+};
+
+QStringList dataSetNames(const DesignerSources &sources)
+{
+    QStringList names;
+    for (const DataSource &d : sources.dataSets)
+        names.append(d.name);
+    return names;
+}
+
+} // namespace
+
+DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
+    : QMainWindow(parent, Qt::Window)
+    , m_sources(sources)
+    , m_view(new DesignView(&m_doc))
+    , m_fields(new FieldList)
+    , m_properties(new PropertiesPanel(&m_doc, dataSetNames(sources)))
+{
+    resize(1280, 860);
+    setCentralWidget(m_view);
+
+    auto *fieldDock = new QDockWidget(tr("Alanlar"), this);
+    fieldDock->setObjectName(QStringLiteral("alanlar"));
+    fieldDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    fieldDock->setWidget(m_fields);
+    addDockWidget(Qt::LeftDockWidgetArea, fieldDock);
+    auto *propDock = new QDockWidget(tr("Özellikler"), this);
+    propDock->setObjectName(QStringLiteral("ozellikler"));
+    propDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    propDock->setWidget(m_properties);
+    addDockWidget(Qt::RightDockWidgetArea, propDock);
+    resizeDocks({fieldDock, propDock}, {200, 300}, Qt::Horizontal);
+
+    m_status = new QLabel;
+    statusBar()->addWidget(m_status, 1);
+
+    buildActions();
+    connect(&m_doc, &DesignDocument::fileNameChanged, this, &DesignerWindow::updateTitle);
+    connect(m_doc.undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
+    connect(&m_doc, &DesignDocument::selectionChanged, this, &DesignerWindow::updateActions);
+    connect(&m_doc, &DesignDocument::changed, this, &DesignerWindow::updateActions);
+    connect(&m_doc, &DesignDocument::changed, this, &DesignerWindow::refreshPages);
+    updateTitle();
+    updateActions();
+}
+
+QAction *DesignerWindow::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void DesignerWindow::buildActions()
+{
+    const auto make = [this](const char *name, const QString &text, const QKeySequence &key = {}) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        addAction(a);
+        return a;
+    };
+
+    QAction *save = make("kaydet", tr("Kaydet"), QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &DesignerWindow::save);
+    QAction *saveAs =
+        make("farkliKaydet", tr("Farklı Kaydet..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    connect(saveAs, &QAction::triggered, this, &DesignerWindow::onSaveAs);
+    QAction *preview = make("onizleme", tr("Önizleme"), QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(preview, &QAction::triggered, this, &DesignerWindow::preview);
+    QAction *close = make("kapat", tr("Kapat"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    QAction *undo = m_doc.undoStack()->createUndoAction(this, tr("Geri Al"));
+    undo->setObjectName(QStringLiteral("geriAl"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = m_doc.undoStack()->createRedoAction(this, tr("Yinele"));
+    redo->setObjectName(QStringLiteral("yinele"));
+    redo->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    addActions({undo, redo});
+    QAction *cut = make("kes", tr("Kes"), QKeySequence::Cut);
+    connect(cut, &QAction::triggered, this, [this] {
+        copy();
+        m_doc.deleteSelection();
+    });
+    QAction *copyAction = make("kopyala", tr("Kopyala"), QKeySequence::Copy);
+    connect(copyAction, &QAction::triggered, this, &DesignerWindow::copy);
+    QAction *pasteAction = make("yapistir", tr("Yapıştır"), QKeySequence::Paste);
+    connect(pasteAction, &QAction::triggered, this, &DesignerWindow::paste);
+    QAction *remove = make("sil", tr("Sil"));
+    connect(remove, &QAction::triggered, &m_doc, &DesignDocument::deleteSelection);
+    QAction *all = make("tumunuSec", tr("Tümünü Seç"), QKeySequence::SelectAll);
+    connect(all, &QAction::triggered, this, [this] {
+        Selection sel;
+        const Page &p = m_doc.page();
+        for (int b = -1; b < p.bands.size(); ++b) {
+            const qsizetype n = b < 0 ? p.objects.size() : p.bands[b].objects.size();
+            for (int i = 0; i < n; ++i)
+                sel.append({b, i});
+        }
+        m_doc.setSelection(sel);
+    });
+
+    QAction *text = make("metin", tr("Metin"));
+    connect(text, &QAction::triggered, this, [this] { m_view->startPlacing(Object::Kind::Memo); });
+    QAction *line = make("cizgi", tr("Çizgi"));
+    connect(line, &QAction::triggered, this, [this] { m_view->startPlacing(Object::Kind::Line); });
+    QAction *shape = make("dikdortgen", tr("Dikdörtgen"));
+    connect(shape, &QAction::triggered, this, [this] { m_view->startPlacing(Object::Kind::Shape); });
+    QAction *picture = make("resim", tr("Resim..."));
+    connect(picture, &QAction::triggered, this, &DesignerWindow::onAddPicture);
+    auto *bandMenu = new QMenu(tr("Bant Ekle"), this);
+    for (Band::Kind k : {Band::Kind::ReportTitle, Band::Kind::PageHeader, Band::Kind::Header,
+                         Band::Kind::MasterData, Band::Kind::DetailData, Band::Kind::Footer,
+                         Band::Kind::PageFooter, Band::Kind::ReportSummary, Band::Kind::Child}) {
+        QAction *a = bandMenu->addAction(bandCaption(k));
+        a->setObjectName(QStringLiteral("bant_") + bandKindTag(k).mid(4));
+        connect(a, &QAction::triggered, this, [this, k] { m_doc.addBand(k); });
+    }
+
+    const std::pair<const char *, Align> aligns[] = {
+        {"Sola hizala", Align::Left},   {"Sağa hizala", Align::Right},    {"Üste hizala", Align::Top},
+        {"Alta hizala", Align::Bottom}, {"Yatay ortala", Align::HCenter}, {"Dikey ortala", Align::VCenter}};
+    auto *alignMenu = new QMenu(tr("Hizala"), this);
+    for (const auto &[caption, how] : aligns) {
+        QAction *a = alignMenu->addAction(tr(caption));
+        connect(a, &QAction::triggered, this, [this, how] { m_doc.align(how); });
+    }
+    alignMenu->addSeparator();
+    const std::pair<const char *, SameSize> sizes[] = {{"Aynı genişlik", SameSize::Width},
+                                                       {"Aynı yükseklik", SameSize::Height},
+                                                       {"Aynı boyut", SameSize::Both}};
+    for (const auto &[caption, how] : sizes) {
+        QAction *a = alignMenu->addAction(tr(caption));
+        connect(a, &QAction::triggered, this, [this, how] { m_doc.sameSize(how); });
+    }
+    alignMenu->menuAction()->setObjectName(QStringLiteral("hizala"));
+
+    QAction *addScan = make("taramaEkle", tr("Form Taraması Ekle..."));
+    connect(addScan, &QAction::triggered, this, &DesignerWindow::onAddScan);
+    QAction *placeScan = make("taramaYerlestir", tr("Taramayı Yerleştir..."));
+    connect(placeScan, &QAction::triggered, this, &DesignerWindow::onPlaceScan);
+    QAction *removeScan = make("taramaKaldir", tr("Taramayı Kaldır"));
+    connect(removeScan, &QAction::triggered, this, [this] { m_doc.setScan({}); });
+
+    QAction *grid = make("izgara", tr("Izgara"));
+    grid->setCheckable(true);
+    grid->setChecked(m_view->showGrid());
+    connect(grid, &QAction::toggled, m_view, &DesignView::setShowGrid);
+    QAction *snap = make("yapis", tr("Yapıştır: ızgara ve kenarlar"));
+    snap->setText(tr("Izgaraya Yapış"));
+    snap->setToolTip(tr("Taşırken ve boyutlandırırken ızgaraya ve öteki nesnelerin kenarlarına yapış"));
+    snap->setCheckable(true);
+    snap->setChecked(m_view->snap());
+    connect(snap, &QAction::toggled, m_view, &DesignView::setSnap);
+
+    // Menus.
+    QMenu *file = menuBar()->addMenu(tr("Dosya"));
+    file->addActions({save, saveAs});
+    file->addSeparator();
+    file->addAction(preview);
+    file->addSeparator();
+    file->addAction(close);
+    QMenu *edit = menuBar()->addMenu(tr("Düzen"));
+    edit->addActions({undo, redo});
+    edit->addSeparator();
+    edit->addActions({cut, copyAction, pasteAction, remove, all});
+    edit->addSeparator();
+    edit->addMenu(alignMenu);
+    QMenu *insert = menuBar()->addMenu(tr("Ekle"));
+    insert->addActions({text, line, shape, picture});
+    insert->addMenu(bandMenu);
+    QMenu *form = menuBar()->addMenu(tr("Form"));
+    form->addActions({addScan, placeScan, removeScan});
+    QMenu *view = menuBar()->addMenu(tr("Görünüm"));
+    view->addActions({grid, snap});
+
+    // Tool bars.
+    QToolBar *main = addToolBar(tr("Dosya"));
+    main->setObjectName(QStringLiteral("dosyaCubugu"));
+    main->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    main->addActions({save, preview});
+    main->addSeparator();
+    main->addActions({undo, redo});
+    main->addSeparator();
+    main->addActions({text, line, shape, picture});
+    auto *bandButton = new QToolButton;
+    bandButton->setText(tr("Bant Ekle"));
+    bandButton->setMenu(bandMenu);
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    main->addWidget(bandButton);
+    auto *alignButton = new QToolButton;
+    alignButton->setText(tr("Hizala"));
+    alignButton->setMenu(alignMenu);
+    alignButton->setPopupMode(QToolButton::InstantPopup);
+    main->addWidget(alignButton);
+    main->addSeparator();
+    main->addAction(addScan);
+    main->addSeparator();
+    main->addActions({grid, snap});
+    main->addSeparator();
+    m_zoomBox = new QComboBox;
+    m_zoomBox->setEditable(false);
+    for (int z : {50, 75, 100, 150, 200, 300, 400})
+        m_zoomBox->addItem(QStringLiteral("%") + QString::number(z), z / 100.0);
+    m_zoomBox->addItem(tr("Sayfa genişliği"), 0.0);
+    m_zoomBox->setCurrentIndex(2);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int i) {
+        const double z = m_zoomBox->itemData(i).toDouble();
+        if (z > 0)
+            m_view->setZoom(z);
+        else
+            m_view->zoomToPageWidth();
+    });
+    connect(m_view, &DesignView::zoomChanged, this, [this](double z) {
+        const int i = m_zoomBox->findData(z);
+        if (i >= 0) {
+            m_zoomBox->setCurrentIndex(i);
+        } else {
+            m_zoomBox->setItemText(m_zoomBox->count() - 1, tr("Sayfa genişliği") + QStringLiteral(" (%") +
+                                                               QString::number(qRound(z * 100)) +
+                                                               QLatin1Char(')'));
+            m_zoomBox->setCurrentIndex(m_zoomBox->count() - 1);
+        }
+    });
+    main->addWidget(new QLabel(tr(" Yakınlık ")));
+    main->addWidget(m_zoomBox);
+    m_pageBox = new QComboBox;
+    connect(m_pageBox, &QComboBox::activated, &m_doc, &DesignDocument::setCurrentPage);
+    main->addWidget(new QLabel(tr(" Sayfa ")));
+    main->addWidget(m_pageBox);
+}
+
+void DesignerWindow::open(const QString &path)
+{
+    m_doc.load(path);
+    QStringList variables;
+    for (const Variable &v : m_doc.tmpl().variables)
+        variables.append(v.name);
+    m_fields->setSources(m_sources, variables);
+    refreshPages();
+    const QStringList &warnings = m_doc.loadWarnings();
+    m_status->setText(
+        warnings.isEmpty()
+            ? QString()
+            : tr("Tasarımcının tanımadığı %1 bölüm dosyada olduğu gibi korunuyor.").arg(warnings.size()));
+    m_status->setToolTip(warnings.join(QLatin1Char('\n')));
+}
+
+void DesignerWindow::refreshPages()
+{
+    QStringList names;
+    for (const Page &p : m_doc.tmpl().pages)
+        names.append(p.name);
+    QStringList shown;
+    for (int i = 0; i < m_pageBox->count(); ++i)
+        shown.append(m_pageBox->itemText(i));
+    if (shown != names) {
+        m_pageBox->clear();
+        m_pageBox->addItems(names);
+    }
+    m_pageBox->setCurrentIndex(m_doc.currentPageIndex());
+    m_pageBox->setEnabled(names.size() > 1);
+}
+
+void DesignerWindow::updateTitle()
+{
+    const QString file =
+        m_doc.fileName().isEmpty() ? tr("Yeni şablon") : QFileInfo(m_doc.fileName()).fileName();
+    setWindowTitle(tr("Çıktı Tasarımı - ") + file + (m_doc.isModified() ? QStringLiteral(" *") : QString()));
+}
+
+void DesignerWindow::updateActions()
+{
+    const int objects = int(m_doc.selectedObjects().size());
+    action(QStringLiteral("kes"))->setEnabled(objects > 0);
+    action(QStringLiteral("kopyala"))->setEnabled(objects > 0);
+    action(QStringLiteral("sil"))->setEnabled(!m_doc.selection().isEmpty());
+    action(QStringLiteral("hizala"))->setEnabled(objects > 1);
+    action(QStringLiteral("taramaYerlestir"))->setEnabled(m_doc.hasScan());
+    action(QStringLiteral("taramaKaldir"))->setEnabled(m_doc.hasScan());
+}
+
+bool DesignerWindow::save()
+{
+    if (m_doc.fileName().isEmpty()) {
+        onSaveAs();
+        return !m_doc.isModified();
+    }
+    try {
+        m_doc.save();
+    } catch (const AppError &e) {
+        msg::error(this, e.message());
+        return false;
+    }
+    m_savedOnce = true;
+    return true;
+}
+
+bool DesignerWindow::saveAs(const QString &path)
+{
+    try {
+        m_doc.saveAs(path);
+    } catch (const AppError &e) {
+        msg::error(this, e.message());
+        return false;
+    }
+    m_savedOnce = true;
+    return true;
+}
+
+void DesignerWindow::onSaveAs()
+{
+    QString path = QFileDialog::getSaveFileName(this, tr("Farklı Kaydet"), m_doc.fileName(),
+                                                tr("Rapor şablonu (*.fr3)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".fr3");
+    saveAs(path);
+}
+
+void DesignerWindow::fillReport(Report &report) const
+{
+    report.setTemplate(m_doc.tmpl());
+    for (const DataSource &d : m_sources.dataSets) {
+        if (d.data)
+            report.setDataSet(d.name, d.data);
+    }
+    report.setVariableCallback(m_sources.callback);
+}
+
+void DesignerWindow::preview()
+{
+    Report report;
+    fillReport(report);
+    report.showPreview(this);
+}
+
+void DesignerWindow::copy()
+{
+    const QByteArray xml = m_doc.copySelection();
+    if (xml.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    data->setData(ObjectsMime, xml);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void DesignerWindow::paste()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (data && data->hasFormat(ObjectsMime))
+        m_doc.paste(data->data(ObjectsMime));
+}
+
+namespace {
+
+// A picture file's bytes, if it holds a PNG or JPEG image; templates carry no other kind.
+QByteArray readPicture(QWidget *parent, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        msg::warning(parent, tr("\"%1\" açılamadı: %2").arg(path, file.errorString()));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    const QByteArray format = QImageReader::imageFormat(path);
+    if ((format != "png" && format != "jpeg") || QImage::fromData(bytes).isNull()) {
+        msg::warning(parent, tr("\"%1\" bir PNG ya da JPEG resmi değil.").arg(QFileInfo(path).fileName()));
+        return {};
+    }
+    return bytes;
+}
+
+QString pictureFilter()
+{
+    return tr("Resimler (*.png *.jpg *.jpeg)");
+}
+
+} // namespace
+
+void DesignerWindow::onAddPicture()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Resim Seç"), QString(), pictureFilter());
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = readPicture(this, path);
+    if (!bytes.isEmpty())
+        m_view->startPlacing(Object::Kind::Picture, bytes);
+}
+
+void DesignerWindow::onAddScan()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Formun Taranmış Resmi"), QString(), pictureFilter());
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = readPicture(this, path);
+    if (!bytes.isEmpty())
+        m_doc.setScan(bytes);
+}
+
+void DesignerWindow::onPlaceScan()
+{
+    ScanDialog dialog(m_doc.scanPlacement(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_doc.placeScan(dialog.placement());
+}
+
+void DesignerWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_doc.isModified() &&
+        !msg::ask(this, msg::Kind::Onay,
+                  tr("Şablondaki değişiklikler kaydedilmedi. Kaydetmeden kapatılsın mı?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+bool designTemplate(QWidget *parent, const QString &path, const DesignerSources &sources)
+{
+    DesignerWindow window(sources, parent);
+    try {
+        window.open(path);
+    } catch (const AppError &e) {
+        msg::error(parent, e.message());
+        return false;
+    }
+    window.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&window, &DesignerWindow::closed, &loop, &QEventLoop::quit);
+    window.show();
+    loop.exec();
+    return window.savedOnce();
+}
+
+} // namespace report::designer

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "report/designer/designdocument.h"
+#include "report/designer/designer.h"
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLabel;
+
+namespace report::designer {
+
+class DesignView;
+class FieldList;
+class PropertiesPanel;
+
+class DesignerWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit DesignerWindow(const DesignerSources &sources, QWidget *parent = nullptr);
+
+    // Throws AppError for a file that is not a template; a missing file starts a new report.
+    void open(const QString &path);
+    // False when writing failed; the message has been shown.
+    bool save();
+    bool saveAs(const QString &path);
+    bool savedOnce() const { return m_savedOnce; }
+
+    // The report as the preview prepares it: the template being designed over the current data.
+    void fillReport(Report &report) const;
+    void preview();
+
+    DesignDocument *document() { return &m_doc; }
+    DesignView *view() const { return m_view; }
+    FieldList *fieldList() const { return m_fields; }
+    PropertiesPanel *properties() const { return m_properties; }
+    QAction *action(const QString &name) const; // by object name, for the window's tests
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildActions();
+    void updateTitle();
+    void updateActions();
+    void onSaveAs();
+    void onAddPicture();
+    void onAddScan();
+    void onPlaceScan();
+    void copy();
+    void paste();
+    void refreshPages();
+
+    DesignerSources m_sources;
+    DesignDocument m_doc;
+    DesignView *m_view;
+    FieldList *m_fields;
+    PropertiesPanel *m_properties;
+    QComboBox *m_zoomBox = nullptr;
+    QComboBox *m_pageBox = nullptr;
+    QLabel *m_status = nullptr;
+    bool m_savedOnce = false;
+};
+
+} // namespace report::designer

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "report/designer/designdocument.h"
+
+#include <QAbstractScrollArea>
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+
+namespace report::designer {
+
+class Ruler;
+
+// The page as it will print, at a zoom, with rulers in millimetres, a millimetre grid, the bands
+// and their objects. Mouse and keys edit the document; while dragging only the view changes, and
+// one command is recorded on release.
+class DesignView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit DesignView(DesignDocument *doc, QWidget *parent = nullptr);
+
+    double zoom() const { return m_zoom; } // 1.0 = 100 %
+    void setZoom(double zoom);
+    void zoomToPageWidth();
+    bool showGrid() const { return m_showGrid; }
+    void setShowGrid(bool on);
+    bool snap() const { return m_snap; }
+    void setSnap(bool on) { m_snap = on; }
+    double gridStep() const { return m_gridStep; } // mm
+
+    // The next click on the page places a new object of this kind (a picture with this image).
+    void startPlacing(Object::Kind kind, const QByteArray &picture = {});
+    bool isPlacing() const { return m_placing.has_value(); }
+
+    // Screen pixels per millimetre, and the mapping between viewport pixels and paper millimetres.
+    double pxPerMm() const;
+    QPointF toMm(const QPointF &viewport) const;
+    QPoint toView(const QPointF &mm) const;
+
+    static QString mimeType(); // of fields dragged from the field list
+
+signals:
+    void zoomChanged(double zoom);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    enum class Drag { None, Move, Resize, Rubber };
+
+    void updateScrollBars();
+    ItemRef objectAt(const QPointF &mm) const;
+    int handleAt(const QPointF &mm) const; // 0..7 around the single selected object, or -1
+    QList<QRectF> handles(const QRectF &r) const;
+    QRectF liveRect(const ItemRef &ref) const; // where an object stands during a drag
+    double snapX(double xMm, const QList<double> &edges) const;
+    QPointF snapMove(const QPointF &delta) const;
+    QRectF snapResize(QRectF r) const;
+    QList<double> otherEdges(Qt::Orientation o) const;
+    void paintPage(QPainter &p);
+
+    DesignDocument *m_doc;
+    Ruler *m_hRuler;
+    Ruler *m_vRuler;
+    double m_zoom = 1.0;
+    bool m_showGrid = true;
+    bool m_snap = true;
+    double m_gridStep = 1.0;
+
+    struct Placing
+    {
+        Object::Kind kind;
+        QByteArray picture;
+    };
+    std::optional<Placing> m_placing;
+
+    Drag m_drag = Drag::None;
+    QPointF m_pressMm;
+    QPointF m_dragDelta; // mm, for moves
+    ItemRef m_primary;   // the object grabbed
+    int m_handle = -1;
+    QRectF m_resizeRect;   // mm, for resizes
+    QRectF m_rubber;       // mm
+    bool m_toggle = false; // pressed with Ctrl or Shift
+};
+
+} // namespace report::designer

@@ -1,0 +1,564 @@
+#include "report/designer/designerwindow.h"
+#include "report/designer/designview.h"
+#include "report/designer/fieldlist.h"
+#include "report/designer/propertiespanel.h"
+#include "report/export.h"
+#include "report/report.h"
+#include "report/templatefile.h"
+#include "ui/messagebox.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace report;
+using namespace report::designer;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(DESIGNER_FIXTURES);
+
+DesignerSources noteSources(DataSet *senet = nullptr, DataSet *tutar = nullptr)
+{
+    DesignerSources s;
+    s.dataSets = {
+        {QStringLiteral("Fr_Senet"), {QStringLiteral("BORCLU"), QStringLiteral("ADRES")}, senet},
+        {QStringLiteral("Fr_Tutar"), {QStringLiteral("TUTAR"), QStringLiteral("VADE_TARIHI")}, tutar}};
+    s.variables = {QStringLiteral("Senet_Yazi"), QStringLiteral("Senet_Yazi_Doviz")};
+    s.callback = [](const QString &name) -> std::optional<QVariant> {
+        if (name.compare(QLatin1String("Senet_Yazi"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("YÜZ.TL / .Kr ");
+        return std::nullopt;
+    };
+    return s;
+}
+
+// Drops an item of the field list at a point of the paper, as a mouse would.
+void dropField(DesignerWindow &w, const QString &item, const QPointF &mm)
+{
+    const QList<QTreeWidgetItem *> found =
+        w.fieldList()->findItems(item, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY2(found.size() == 1, qPrintable(item));
+    std::unique_ptr<QMimeData> mime(w.fieldList()->mimeFor(found));
+    QVERIFY(mime);
+    const QPoint at = w.view()->toView(mm);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view()->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view()->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+// Every element with its attributes, in document order: what a file says, whatever its layout.
+QStringList elements(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    int depth = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            QString line = QString(depth * 2, QLatin1Char(' ')) + r.name().toString();
+            for (const QXmlStreamAttribute &a : r.attributes())
+                line += QLatin1Char(' ') + a.qualifiedName().toString() + QStringLiteral("=\"") +
+                        a.value().toString() + QLatin1Char('"');
+            out.append(line);
+            ++depth;
+        } else if (r.isEndElement()) {
+            --depth;
+        }
+    }
+    return out;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool near(const QPointF &a, const QPointF &b)
+{
+    return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
+}
+
+QPoint centreOf(DesignerWindow &w, const ItemRef &ref)
+{
+    return w.view()->toView(w.document()->objectRect(ref).center());
+}
+
+// A scan of a form: white with a thick black cross through the middle.
+QByteArray scanPng(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(QRect(size.width() / 2 - 10, 0, 20, size.height()), Qt::black);
+    p.fillRect(QRect(0, size.height() / 2 - 10, size.width(), 20), Qt::black);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestDesigner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { msg::setResponder(nullptr); }
+
+    // A new template built from the field list, moved by keys, undone and redone, saved and read
+    // back: the file holds what the designer showed, and the engine prints it there.
+    void fieldsDraggedMovedSavedAndLoaded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("yeni.fr3"));
+        DesignerWindow w(noteSources());
+        w.open(path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        DesignDocument &doc = *w.document();
+        const Page &fresh = doc.page();
+        QCOMPARE(fresh.paperWidth, 210.0);
+        QCOMPARE(fresh.paperHeight, 297.0);
+        QCOMPARE(fresh.paperSize, 9);
+        QVERIFY(!fresh.landscape);
+        QCOMPARE(fresh.leftMargin, 10.0);
+        QCOMPARE(fresh.topMargin, 10.0);
+        QVERIFY(!doc.isModified());
+
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        QCOMPARE(doc.page().bands.size(), 1);
+        const QRectF band = doc.bandRect(0);
+        QCOMPARE(band.top(), 10.0); // the first band starts at the top margin, where it prints
+
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 14));
+        dropField(w, QStringLiteral("TUTAR"), QPointF(120, 14));
+        dropField(w, QStringLiteral("Senet_Yazi"), QPointF(30, 22));
+        QCOMPARE(doc.page().bands[0].objects.size(), 3);
+        const Object &borclu = doc.page().bands[0].objects[0];
+        QCOMPARE(borclu.text, QStringLiteral("[Fr_Senet.\"BORCLU\"]"));
+        QCOMPARE(doc.page().bands[0].objects[2].text, QStringLiteral("[Senet_Yazi]"));
+        QCOMPARE(borclu.font.name, QStringLiteral("Arial"));
+        QCOMPARE(borclu.font.pointSize(), 9.75); // Font.Height -13: 10 pt as the format rounds it
+        QCOMPARE(doc.objectRect({0, 0}).topLeft(), QPointF(30, 14));
+
+        // Select the debtor by a click and move it: 1 mm right, 0.1 mm down.
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, centreOf(w, {0, 0}));
+        QCOMPARE(doc.selection(), Selection({{0, 0}}));
+        QTest::keyClick(w.view(), Qt::Key_Right);
+        QTest::keyClick(w.view(), Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(doc.objectRect({0, 0}).left(), 31.0);
+        QCOMPARE(qRound(doc.objectRect({0, 0}).top() * 1000), 14100);
+
+        QAction *undo = w.action(QStringLiteral("geriAl"));
+        QAction *redo = w.action(QStringLiteral("yinele"));
+        undo->trigger();
+        QCOMPARE(qRound(doc.objectRect({0, 0}).top() * 1000), 14000);
+        QCOMPARE(doc.objectRect({0, 0}).left(), 31.0);
+        undo->trigger();
+        QCOMPARE(doc.objectRect({0, 0}).left(), 30.0);
+        redo->trigger();
+        redo->trigger();
+        QCOMPARE(qRound(doc.objectRect({0, 0}).top() * 1000), 14100);
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral(" *")));
+
+        QVERIFY(w.save());
+        QVERIFY(!doc.isModified());
+        QVERIFY(w.savedOnce());
+
+        const Template loaded = loadTemplateFile(path).tmpl;
+        QCOMPARE(loaded.pages.size(), 1);
+        QCOMPARE(loaded.pages[0].bands.size(), 1);
+        const Band &b = loaded.pages[0].bands[0];
+        QCOMPARE(b.kind, Band::Kind::MasterData);
+        QCOMPARE(b.objects.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const Object &was = doc.page().bands[0].objects[i];
+            const Object &now = b.objects[i];
+            QCOMPARE(now.name, was.name);
+            QCOMPARE(now.text, was.text);
+            QCOMPARE(now.font, was.font);
+            QVERIFY(std::abs(now.left - was.left) < 1e-6 && std::abs(now.top - was.top) < 1e-6);
+            QVERIFY(std::abs(now.width - was.width) < 1e-6 && std::abs(now.height - was.height) < 1e-6);
+        }
+        const auto has = [&](const QString &name) {
+            return std::any_of(loaded.dataSets.begin(), loaded.dataSets.end(),
+                               [&](const DataSetRef &d) { return d.name == name; });
+        };
+        QVERIFY(has(QStringLiteral("Fr_Senet")) && has(QStringLiteral("Fr_Tutar")));
+
+        // The engine prints the moved field where the designer showed it.
+        Report report;
+        report.loadFromFile(path);
+        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("Ayşe Yılmaz")}});
+        MemoryDataSet tutar({QStringLiteral("TUTAR")}, {{100.0}});
+        report.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+        report.setDataSet(QStringLiteral("Fr_Tutar"), &tutar);
+        report.setVariableCallback(noteSources().callback);
+        QVERIFY2(report.prepare(), qPrintable(report.errorText()));
+        const PreparedItem &item = report.pages().first().items.first();
+        QCOMPARE(item.text, QStringLiteral("Ayşe Yılmaz"));
+        QVERIFY(std::abs(item.rect.left() - 31.0) < 1e-6);
+        QVERIFY(std::abs(item.rect.top() - 14.1) < 1e-6);
+    }
+
+    // What the designer does not touch stays in the file as it was: an untouched template saves
+    // to the same elements and attributes, and moving one object changes that object's Left only.
+    void untouchedPartsOfAFixtureSurvive()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("form.fr3"));
+        QVERIFY(QFile::copy(Fixtures + QStringLiteral("/form.fr3"), path));
+        const QStringList original = elements(readAll(path));
+        QVERIFY(original.size() > 10);
+
+        DesignerWindow w(noteSources());
+        w.open(path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.document()->loadWarnings().isEmpty()); // the bar code, the script, ...
+        QVERIFY(w.save());
+        QCOMPARE(elements(readAll(path)), original);
+
+        // Move "Tutar" one millimetre left by key.
+        const ItemRef tutar{0, 1};
+        QCOMPARE(w.document()->object(tutar)->name, QStringLiteral("Tutar"));
+        w.document()->setSelection({tutar});
+        QTest::keyClick(w.view(), Qt::Key_Left);
+        QVERIFY(w.save());
+        const QStringList after = elements(readAll(path));
+        QCOMPARE(after.size(), original.size());
+        QStringList changed;
+        for (int i = 0; i < after.size(); ++i) {
+            if (after[i] != original[i])
+                changed.append(after[i]);
+        }
+        QCOMPARE(changed.size(), 1);
+        QVERIFY2(changed.first().contains(QStringLiteral("Name=\"Tutar\" Left=\"396.2204")),
+                 qPrintable(changed.first()));
+    }
+
+    // The scanned form is shown in the designer and in the preview's pages, and stays out of a
+    // PDF unless the page asks for it to be printed... which the PDF export never does.
+    void scannedFormShownButNotExported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarama.fr3"));
+        DesignerWindow w(noteSources());
+        w.open(path);
+        w.resize(1000, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+
+        // A scan half the paper's width is drawn at page width from the corner, then moved 20 mm right.
+        doc.setScan(scanPng(QSize(840, 1188)));
+        QVERIFY(doc.hasScan());
+        doc.placeScan({20, 0, 50});
+        w.view()->setZoom(1.0);
+        QCoreApplication::processEvents();
+        const QImage shown = w.view()->viewport()->grab().toImage();
+        // The cross's vertical bar: at 20 mm + half of 105 mm = 72.5 mm from the paper's edge.
+        const QPoint bar = w.view()->toView(QPointF(72.5, 5));
+        QVERIFY2(qGray(shown.pixel(bar)) < 100, "the scan is drawn in the designer");
+        QVERIFY(qGray(shown.pixel(w.view()->toView(QPointF(52.5, 5)))) > 200);
+
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 40));
+        QVERIFY(w.save());
+
+        Report report;
+        report.loadFromFile(path);
+        QVERIFY(!report.tmpl().pages[0].backPicture.isEmpty());
+        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("Ali")}});
+        report.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+        QVERIFY(report.prepare());
+        QVERIFY(!report.pages().first().background.isNull()); // the preview shows it
+        QVERIFY(!report.pages().first().printBackground);
+
+        const QString pdf = dir.filePath(QStringLiteral("tarama.pdf"));
+        exportPdf(report.pages(), pdf);
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished());
+        const QStringList lines =
+            QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2); // the heading of the list and its rule: no image
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Ali")));
+    }
+
+    void mouseMoveSnaps_data()
+    {
+        QTest::addColumn<bool>("snap");
+        QTest::addColumn<QPointF>("dragBy"); // mm
+        QTest::addColumn<QPointF>("expected");
+        QTest::newRow("ızgaraya yapışır") << true << QPointF(10.4, 5.3) << QPointF(40, 45);
+        QTest::newRow("yapışma kapalı") << false << QPointF(10.4, 5.3) << QPointF(40.4, 45.3);
+        // The left edge comes within a pixel of the other object's right edge (70.5 mm) and sticks.
+        QTest::newRow("kenara yapışır") << true << QPointF(40.3, 30) << QPointF(70.5, 70);
+    }
+
+    void mouseMoveSnaps()
+    {
+        QFETCH(bool, snap);
+        QFETCH(QPointF, dragBy);
+        QFETCH(QPointF, expected);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.view()->setZoom(2.0);
+        w.view()->setSnap(snap);
+        DesignDocument &doc = *w.document();
+        doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(30, 40));
+        Object other = DesignDocument::newObject(Object::Kind::Memo);
+        other.width = mmToPx(20.5);
+        doc.addObject(other, QPointF(50, 80));
+        QCOMPARE(doc.objectRect({-1, 1}).right(), 70.5);
+
+        const QPointF grab = doc.objectRect({-1, 0}).topLeft() + QPointF(2, 2);
+        QWidget *vp = w.view()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, w.view()->toView(grab));
+        QTest::mouseMove(vp, w.view()->toView(grab + dragBy / 2));
+        QTest::mouseMove(vp, w.view()->toView(grab + dragBy));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w.view()->toView(grab + dragBy));
+        const QPointF at = doc.objectRect({-1, 0}).topLeft();
+        const double pixel = 1.01 / w.view()->pxPerMm(); // mouse positions are whole pixels
+        QVERIFY2(std::abs(at.x() - expected.x()) < pixel && std::abs(at.y() - expected.y()) < pixel,
+                 qPrintable(QStringLiteral("%1, %2").arg(at.x()).arg(at.y())));
+        QCOMPARE(doc.undoStack()->count(), 3); // two placed, one move
+    }
+
+    void resizeByHandleAndKeys()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        doc.addObject(DesignDocument::newObject(Object::Kind::Shape), QPointF(20, 30)); // 40 x 20 mm
+        QCOMPARE(doc.selection(), Selection({{-1, 0}}));
+        const QRectF r = doc.objectRect({-1, 0});
+        QWidget *vp = w.view()->viewport();
+        // The bottom-right handle, pulled 12 mm right and 5 mm down.
+        QTest::mousePress(vp, Qt::LeftButton, {}, w.view()->toView(r.bottomRight()));
+        QTest::mouseMove(vp, w.view()->toView(r.bottomRight() + QPointF(12, 5)));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w.view()->toView(r.bottomRight() + QPointF(12, 5)));
+        QCOMPARE(doc.objectRect({-1, 0}).topLeft(), r.topLeft());
+        QCOMPARE(qRound(doc.objectRect({-1, 0}).width() * 10), 520);
+        QCOMPARE(qRound(doc.objectRect({-1, 0}).height() * 10), 250);
+        QTest::keyClick(w.view(), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(qRound(doc.objectRect({-1, 0}).width() * 10), 519);
+    }
+
+    void alignAndSameSize_data()
+    {
+        QTest::addColumn<int>("command");   // an Align, or 10 + a SameSize
+        QTest::addColumn<QRectF>("second"); // where the second object ends up, mm
+        // First object 20,30 50x5; second 60,50 30x8.
+        QTest::newRow("sola") << int(Align::Left) << QRectF(20, 50, 30, 8);
+        QTest::newRow("sağa") << int(Align::Right) << QRectF(40, 50, 30, 8);
+        QTest::newRow("üste") << int(Align::Top) << QRectF(60, 30, 30, 8);
+        QTest::newRow("alta") << int(Align::Bottom) << QRectF(60, 27, 30, 8);
+        QTest::newRow("yatay orta") << int(Align::HCenter) << QRectF(30, 50, 30, 8);
+        QTest::newRow("aynı genişlik") << 10 + int(SameSize::Width) << QRectF(60, 50, 50, 8);
+        QTest::newRow("aynı boyut") << 10 + int(SameSize::Both) << QRectF(60, 50, 50, 5);
+    }
+
+    void alignAndSameSize()
+    {
+        QFETCH(int, command);
+        QFETCH(QRectF, second);
+        DesignDocument doc;
+        doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(20, 30));
+        Object o = DesignDocument::newObject(Object::Kind::Memo);
+        o.width = mmToPx(30);
+        o.height = mmToPx(8);
+        doc.addObject(o, QPointF(60, 50));
+        doc.setSelection({{-1, 0}, {-1, 1}});
+        if (command >= 10)
+            doc.sameSize(SameSize(command - 10));
+        else
+            doc.align(Align(command));
+        const QRectF got = doc.objectRect({-1, 1});
+        QVERIFY2(std::abs(got.left() - second.left()) < 1e-6 && std::abs(got.top() - second.top()) < 1e-6 &&
+                     std::abs(got.width() - second.width()) < 1e-6 &&
+                     std::abs(got.height() - second.height()) < 1e-6,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(got.left())
+                                .arg(got.top())
+                                .arg(got.width())
+                                .arg(got.height())));
+        QCOMPARE(doc.objectRect({-1, 0}), QRectF(20, 30, 50, 5)); // the first one is the measure
+        doc.undoStack()->undo();
+        QCOMPARE(doc.objectRect({-1, 1}), QRectF(60, 50, 30, 8));
+    }
+
+    void copyPasteAndDelete()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 15));
+        QCOMPARE(doc.selection(), Selection({{0, 0}}));
+        w.action(QStringLiteral("kopyala"))->trigger();
+        w.action(QStringLiteral("yapistir"))->trigger();
+        QCOMPARE(doc.page().bands[0].objects.size(), 2);
+        const Object &copy = doc.page().bands[0].objects[1];
+        QCOMPARE(copy.text, QStringLiteral("[Fr_Senet.\"BORCLU\"]"));
+        QVERIFY(copy.name != doc.page().bands[0].objects[0].name);
+        QVERIFY(near(doc.objectRect({0, 1}).topLeft(), QPointF(32, 17))); // not hiding the original
+        QCOMPARE(doc.selection(), Selection({{0, 1}}));
+
+        QTest::keyClick(w.view(), Qt::Key_Delete);
+        QCOMPARE(doc.page().bands[0].objects.size(), 1);
+        doc.undoStack()->undo();
+        QCOMPARE(doc.page().bands[0].objects.size(), 2);
+    }
+
+    // Objects dragged into another band join it and keep their place on the paper.
+    void dragIntoAnotherBand()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        w.action(QStringLiteral("bant_ReportTitle"))->trigger();
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        const int title = doc.page().bands[0].kind == Band::Kind::ReportTitle ? 0 : 1;
+        const int data = 1 - title;
+        QCOMPARE(doc.bandRect(title).top(), 10.0);
+        QCOMPARE(doc.bandRect(data).top(), 20.0);
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 12));
+        QCOMPARE(doc.selection(), Selection({{title, 0}}));
+        const QPointF grab = doc.objectRect({title, 0}).center();
+        QWidget *vp = w.view()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, w.view()->toView(grab));
+        QTest::mouseMove(vp, w.view()->toView(grab + QPointF(0, 8)));
+        QTest::mouseMove(vp, w.view()->toView(grab + QPointF(0, 16)));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w.view()->toView(grab + QPointF(0, 16)));
+        QCOMPARE(doc.page().bands[title].objects.size(), 0);
+        QCOMPARE(doc.page().bands[data].objects.size(), 1);
+        QCOMPARE(doc.objectRect({data, 0}).topLeft(), QPointF(30, 28));
+        QCOMPARE(doc.page().bands[data].objects[0].top, mmToPx(8));
+    }
+
+    void pageAndBandProperties()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        auto *paper = w.properties()->findChild<QComboBox *>(QStringLiteral("kagit"));
+        auto *orientation = w.properties()->findChild<QComboBox *>(QStringLiteral("yonlendirme"));
+        QVERIFY(paper && orientation);
+        emit paper->activated(1); // A5
+        QCOMPARE(doc.page().paperSize, 11);
+        QCOMPARE(QSizeF(doc.page().paperWidth, doc.page().paperHeight), QSizeF(148, 210));
+        emit orientation->activated(1);
+        QVERIFY(doc.page().landscape);
+        QCOMPARE(QSizeF(doc.page().paperWidth, doc.page().paperHeight), QSizeF(210, 148));
+        QCOMPARE(doc.undoStack()->count(), 2);
+
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        QCOMPARE(doc.page().bands[0].width, mmToPx(190)); // from margin to margin
+        auto *dataSet = w.properties()->findChild<QComboBox *>(QStringLiteral("veriKumesi"));
+        QVERIFY(dataSet);
+        dataSet->setCurrentIndex(dataSet->findText(QStringLiteral("Fr_Tutar")));
+        emit dataSet->activated(dataSet->currentIndex());
+        QCOMPARE(doc.page().bands[0].dataSet, QStringLiteral("Fr_Tutar"));
+        QVERIFY(std::any_of(doc.tmpl().dataSets.begin(), doc.tmpl().dataSets.end(),
+                            [](const DataSetRef &d) { return d.name == QStringLiteral("Fr_Tutar"); }));
+        doc.undoStack()->undo();
+        QVERIFY(doc.page().bands[0].dataSet.isEmpty());
+        QVERIFY(doc.tmpl().dataSets.isEmpty());
+    }
+
+    void closingAsksAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("değişiklik yok") << false << int(QMessageBox::No) << false << true;
+        QTest::newRow("kaydetmeden çık") << true << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("vazgeç") << true << int(QMessageBox::No) << true << false;
+    }
+
+    void closingAsksAboutUnsavedChanges()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.show();
+        if (modified)
+            w.action(QStringLiteral("bant_PageHeader"))->trigger();
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return QMessageBox::StandardButton(answer);
+        });
+        QSignalSpy closed(&w, &DesignerWindow::closed);
+        w.close();
+        QCOMPARE(shown.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(shown.first().kind, msg::Kind::Onay);
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+        QCOMPARE(w.isVisible(), !closes);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.fr3")))); // never saved behind the user's back
+    }
+
+    void damagedTemplateIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bozuk.fr3"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<TfrxReport><TfrxReportPage PaperWidth=\"abc\"/></TfrxReport>");
+        f.close();
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return QMessageBox::Ok;
+        });
+        QVERIFY(!designTemplate(nullptr, path, noteSources()));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().text.contains(QStringLiteral("bozuk.fr3")));
+        QCOMPARE(readAll(path), QByteArray("<TfrxReport><TfrxReportPage PaperWidth=\"abc\"/></TfrxReport>"));
+    }
+};
+
+QTEST_MAIN(TestDesigner)
+#include "tst_designer.moc"
