@@ -110,8 +110,14 @@ bool printWithDialog(QWidget *parent, const QList<PreparedPage> &pages, const QS
         first = printer.fromPage();
         last = printer.toPage();
     }
-    const QString key = printer.outputFormat() == QPrinter::PdfFormat ? QString() : printer.printerName();
-    printPages(printer, pages, store.load(key), first, last);
+    Calibration calibration; // a PDF file has no paper to miss
+    if (printer.outputFormat() != QPrinter::PdfFormat) {
+        calibration = store.load(printer.printerName());
+        // Calibrated as "Varsayılan" and printed on the default printer under its own name.
+        if (calibration == Calibration{} && printer.printerName() == QPrinterInfo::defaultPrinterName())
+            calibration = store.load(defaultPrinterName());
+    }
+    printPages(printer, pages, calibration, first, last);
     return true;
 }
 

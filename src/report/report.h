@@ -39,7 +39,7 @@ public:
     void setDataSet(const QString &name, DataSet *dataSet);
     void removeDataSet(const QString &name);
     DataSet *dataSet(const QString &name) const;
-    QStringList dataSetNames() const { return m_dataSets.keys(); }
+    QStringList dataSetNames() const { return m_dataSetNames.values(); } // as registered
     void setVariableCallback(VariableCallback callback) { m_callback = std::move(callback); }
     const VariableCallback &variableCallback() const { return m_callback; }
 
@@ -62,8 +62,8 @@ private:
     Template m_template;
     QString m_fileName;
     QStringList m_warnings;
-    QMap<QString, DataSet *> m_dataSets; // by name in lower case
-    QMap<QString, QString> m_dataSetNames;
+    QMap<QString, DataSet *> m_dataSets;   // by name in lower case
+    QMap<QString, QString> m_dataSetNames; // the names as the application spelled them
     VariableCallback m_callback;
     QList<PreparedPage> m_pages;
     QStringList m_errors;

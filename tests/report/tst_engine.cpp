@@ -242,6 +242,7 @@ private slots:
             QStringLiteral("fr_tutar"),
             {QStringLiteral("[Line#]. [Fr_Tutar.\"TUTAR\"]"), QStringLiteral("[senet_yazi]")}, 30));
         r.setDataSet(QStringLiteral("Fr_Tutar"), &amounts);
+        QCOMPARE(r.dataSetNames(), QStringList(QStringLiteral("Fr_Tutar")));
         QStringList asked;
         r.setVariableCallback([&](const QString &name) -> std::optional<QVariant> {
             if (name.compare(QLatin1String("Senet_Yazi"), Qt::CaseInsensitive) != 0)
