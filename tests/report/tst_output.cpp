@@ -286,6 +286,45 @@ private slots:
         }
     }
 
+    // The landscape list: the last row, two pages.
+    void toolExportsTheListInEveryFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char *f : {"pdf", "png", "jpeg", "bmp", "html", "csv", "txt"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void toolExportsTheListInEveryFormat()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("liste.") + format);
+        QProcess tool;
+        tool.start(QStringLiteral(TOOL),
+                   {fixture("liste.fr3"), QStringLiteral("--out"), out, QStringLiteral("--data"),
+                    QStringLiteral("Musteri=") + fixture("musteri.csv")});
+        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        const QString lastRow = QString::fromUtf8("40. MÜŞTERİ 40 IŞIK");
+        if (format == QLatin1String("pdf")) {
+            QString words;
+            for (const Word &w : pdfWords(out, 2))
+                words += w.text + QLatin1Char(' ');
+            QVERIFY2(words.contains(lastRow + QString::fromUtf8(" Muğla 49.380,00")), qPrintable(words));
+        } else if (format == QLatin1String("html")) {
+            QVERIFY(QString::fromUtf8(data).contains(lastRow));
+        } else if (format == QLatin1String("csv")) {
+            QVERIFY(cp1254::decode(data).contains(lastRow + QString::fromUtf8(";Muğla;49.380,00\r\n")));
+        } else if (format == QLatin1String("txt")) {
+            QVERIFY(cp1254::decode(data).contains(lastRow));
+        } else {
+            QCOMPARE(QImage::fromData(data).size(), QSize(1754, 1240)); // A4 landscape at 150 dpi
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("liste_2.") + format)));
+        }
+    }
+
     void toolRefusesDamagedTemplate_data()
     {
         QTest::addColumn<QByteArray>("content");
