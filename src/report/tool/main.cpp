@@ -40,7 +40,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption varOption(QStringLiteral("var"),
                                        QString::fromUtf8("Uygulamanın vereceği değişken: AD=DEĞER"),
                                        QStringLiteral("NAME=VALUE"));
-    parser.addOptions({outOption, formatOption, dataOption, varOption});
+    const QCommandLineOption dpiOption(QStringLiteral("dpi"),
+                                       QString::fromUtf8("Resim çözünürlüğü (varsayılan 150)"),
+                                       QStringLiteral("DPI"), QStringLiteral("150"));
+    parser.addOptions({outOption, formatOption, dataOption, varOption, dpiOption});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -55,6 +58,13 @@ int main(int argc, char *argv[])
     const auto format = report::exportFormatFromName(formatName);
     if (!format) {
         err << QString::fromUtf8("Bilinmeyen biçim: %1\n").arg(formatName);
+        return 2;
+    }
+
+    bool dpiOk = false;
+    const int dpi = parser.value(dpiOption).toInt(&dpiOk);
+    if (!dpiOk || dpi < 10 || dpi > 1200) {
+        err << QString::fromUtf8("Çözünürlük 10 ile 1200 arasında olmalı: %1\n").arg(parser.value(dpiOption));
         return 2;
     }
 
@@ -98,7 +108,11 @@ int main(int argc, char *argv[])
             err << QString::fromUtf8("Raporda sayfa yok.\n");
             return 1;
         }
-        report::exportPages(rep.pages(), *format, out);
+        if (*format == report::ExportFormat::Png || *format == report::ExportFormat::Jpeg ||
+            *format == report::ExportFormat::Bmp)
+            report::exportImages(rep.pages(), out, *format, dpi);
+        else
+            report::exportPages(rep.pages(), *format, out);
     } catch (const AppError &e) {
         err << e.message() << '\n';
         return 1;
