@@ -46,7 +46,8 @@ private slots:
         PreviewWindow w(pages({QStringLiteral("bir"), QStringLiteral("iki"), QStringLiteral("üç")}));
         w.resize(800, 900);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w)); // the page keys are window shortcuts
         QCOMPARE(w.pageCount(), 3);
         w.setCurrentPage(2);
         QCOMPARE(w.currentPage(), 2);
