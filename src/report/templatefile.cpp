@@ -661,10 +661,10 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
     }
     AttrSync s(o.attributes);
     s.always(QStringLiteral("Name"), o.name);
-    s.number(QStringLiteral("Left"), o.left);
-    s.number(QStringLiteral("Top"), o.top);
-    s.number(QStringLiteral("Width"), o.width);
-    s.number(QStringLiteral("Height"), o.height);
+    s.number(QStringLiteral("Left"), o.left, 0.0);
+    s.number(QStringLiteral("Top"), o.top, 0.0);
+    s.number(QStringLiteral("Width"), o.width, 0.0);
+    s.number(QStringLiteral("Height"), o.height, 0.0);
     s.boolean(QStringLiteral("Visible"), o.visible, true);
     s.boolean(QStringLiteral("Printable"), o.printable, true);
     s.number(QStringLiteral("Frame.Typ"), o.frameTyp, 0);
@@ -716,10 +716,10 @@ void writeBand(QXmlStreamWriter &w, const Template &t, const Band &b)
 {
     AttrSync s(b.attributes);
     s.always(QStringLiteral("Name"), b.name);
-    s.number(QStringLiteral("Left"), b.left);
-    s.number(QStringLiteral("Top"), b.top);
-    s.number(QStringLiteral("Width"), b.width);
-    s.number(QStringLiteral("Height"), b.height);
+    s.number(QStringLiteral("Left"), b.left, 0.0);
+    s.number(QStringLiteral("Top"), b.top, 0.0);
+    s.number(QStringLiteral("Width"), b.width, 0.0);
+    s.number(QStringLiteral("Height"), b.height, 0.0);
     const auto origSet = b.attributes.value(QStringLiteral("DataSet"));
     const auto origName = b.attributes.value(QStringLiteral("DataSetName"));
     const QString was = origName.value_or(origSet ? t.dataSetName(*origSet) : QString());

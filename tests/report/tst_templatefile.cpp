@@ -132,6 +132,32 @@ private slots:
         QVERIFY(saved.indexOf("Name=\"Line1\"") < saved.indexOf("<TfrxBarCodeView"));
     }
 
+    // Unknown elements keep their children, at any depth, and saving twice gives the same file.
+    void nestedUnknownContentIsStable()
+    {
+        const QByteArray xml =
+            "<TfrxReport>\n"
+            "  <TfrxDialogPage Name=\"D\">\n"
+            "    <TfrxButtonControl Name=\"B\" Caption=\"Tamam\"><Inner a=\"1\">metin</Inner>"
+            "</TfrxButtonControl>\n"
+            "  </TfrxDialogPage>\n"
+            "  <TfrxReportPage Name=\"P\">\n"
+            "    <TfrxMasterData Name=\"M\" Height=\"20\">\n"
+            "      <TfrxMemoView Name=\"A\" Text=\"x\"><TfrxHighlight Color=\"255\"/></TfrxMemoView>\n"
+            "    </TfrxMasterData>\n"
+            "  </TfrxReportPage>\n"
+            "</TfrxReport>\n";
+        const LoadedTemplate loaded = readTemplate(xml, QStringLiteral("x.fr3"));
+        QVERIFY(loaded.warnings.join(QLatin1Char(' ')).contains(QStringLiteral("TfrxHighlight")));
+        const QByteArray once = writeTemplate(loaded.tmpl);
+        const QByteArray twice = writeTemplate(readTemplate(once, QStringLiteral("x.fr3")).tmpl);
+        QCOMPARE(twice, once);
+        QVERIFY(once.contains("<Inner a=\"1\">metin</Inner>"));
+        const qsizetype memo = once.indexOf("<TfrxMemoView");
+        QVERIFY(memo > 0 && once.indexOf("<TfrxHighlight Color=\"255\"/>") > memo);
+        QVERIFY(!once.contains("Left=")); // nothing added that the file did not say
+    }
+
     void changedValuesAreWritten()
     {
         Template t = loadTemplateFile(fixture("senet.fr3")).tmpl;
