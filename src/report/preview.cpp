@@ -235,6 +235,12 @@ void PreviewWindow::resizeEvent(QResizeEvent *event)
         updateView();
 }
 
+void PreviewWindow::setDocumentName(const QString &name)
+{
+    m_documentName = name;
+    setWindowTitle(name.isEmpty() ? tr("Önizleme") : tr("Önizleme - %1").arg(name));
+}
+
 int PreviewWindow::highlightedItem() const
 {
     return m_findPage == m_current ? m_findItem : -1;

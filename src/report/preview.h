@@ -28,7 +28,7 @@ public:
 
     // The printer the template asks for; "Varsayılan" is the system's default.
     void setPrinterName(const QString &name) { m_printerName = name; }
-    void setDocumentName(const QString &name) { m_documentName = name; }
+    void setDocumentName(const QString &name);
 
     int pageCount() const { return int(m_pages.size()); }
     int currentPage() const { return m_current; } // 0-based
