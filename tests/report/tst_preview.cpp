@@ -131,6 +131,30 @@ private slots:
                  Report::errorHeading() + QString::fromUtf8("\nYazi: Tutar yazıya çevrilemedi."));
     }
 
+    // A template file that is not there gives an empty preview, without a message.
+    void missingTemplateGivesAnEmptyPreview()
+    {
+        QTemporaryDir dir;
+        Report r;
+        r.loadFromFile(dir.filePath(QStringLiteral("silinmis.fr3")));
+        int shownBoxes = 0;
+        msg::setResponder([&](const msg::Shown &) {
+            ++shownBoxes;
+            return QMessageBox::Ok;
+        });
+        int seenPages = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto *preview = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
+                seenPages = preview->pageCount();
+                QVERIFY(!preview->findNext(QStringLiteral("x")));
+                preview->accept();
+            }
+        });
+        QVERIFY(r.showPreview());
+        QCOMPARE(seenPages, 0);
+        QCOMPARE(shownBoxes, 0);
+    }
+
     void previewOpensOnAPreparedReport()
     {
         Template t = Template::makeDefault();
