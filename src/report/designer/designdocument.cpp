@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <numeric>
@@ -194,7 +195,9 @@ void DesignDocument::setSelection(const Selection &selection)
 {
     Selection valid;
     for (const ItemRef &r : selection) {
-        if ((r.isObject() && object(r)) || (r.isBand() && band(r.band))) {
+        // Objects we do not understand are shown but stay as the file has them.
+        const bool editable = r.isObject() && object(r) && object(r)->kind != Object::Kind::Unknown;
+        if (editable || (r.isBand() && band(r.band))) {
             if (!valid.contains(r))
                 valid.append(r);
         }
@@ -304,6 +307,17 @@ QRectF DesignDocument::objectRect(const ItemRef &ref) const
     const Object *o = object(ref);
     if (!o)
         return {};
+    if (o->kind == Object::Kind::Unknown) {
+        // Kept as the file wrote it; its place is only read, to show where it stands.
+        QXmlStreamReader xml(o->raw.xml);
+        while (!xml.atEnd() && !xml.isStartElement())
+            xml.readNext();
+        const auto value = [&](const char *name) {
+            return parseNumber(xml.attributes().value(QLatin1String(name)).toString()).value_or(0);
+        };
+        return QRectF(origin(ref.band) + QPointF(pxToMm(value("Left")), pxToMm(value("Top"))),
+                      QSizeF(pxToMm(value("Width")), pxToMm(value("Height"))));
+    }
     return QRectF(origin(ref.band) + QPointF(pxToMm(o->left), pxToMm(o->top)),
                   QSizeF(pxToMm(o->width), pxToMm(o->height)));
 }

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -114,6 +115,14 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
 
     m_status = new QLabel;
     statusBar()->addWidget(m_status, 1);
+    auto *position = new QLabel;
+    position->setMinimumWidth(180);
+    statusBar()->addPermanentWidget(position);
+    connect(m_view, &DesignView::cursorMoved, position, [position](const QPointF &mm) {
+        const QLocale turkish(QLocale::Turkish);
+        position->setText(QStringLiteral("X: %1 mm   Y: %2 mm")
+                              .arg(turkish.toString(mm.x(), 'f', 1), turkish.toString(mm.y(), 'f', 1)));
+    });
 
     buildActions();
     connect(&m_doc, &DesignDocument::fileNameChanged, this, &DesignerWindow::updateTitle);
@@ -151,14 +160,20 @@ void DesignerWindow::buildActions()
     QAction *close = make("kapat", tr("Kapat"));
     connect(close, &QAction::triggered, this, &QWidget::close);
 
-    QAction *undo = m_doc.undoStack()->createUndoAction(this, tr("Geri Al"));
-    undo->setObjectName(QStringLiteral("geriAl"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_doc.undoStack()->createRedoAction(this, tr("Yinele"));
-    redo->setObjectName(QStringLiteral("yinele"));
-    redo->setShortcuts(
-        {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    addActions({undo, redo});
+    // Fixed captions, so the tool bar does not jump; the step to be undone shows as the tip.
+    QUndoStack *stack = m_doc.undoStack();
+    QAction *undo = make("geriAl", tr("Geri Al"), QKeySequence::Undo);
+    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, undo,
+            [undo](const QString &text) { undo->setToolTip(tr("Geri Al: ") + text); });
+    QAction *redo = make("yinele", tr("Yinele"), QKeySequence(QStringLiteral("Ctrl+Y")));
+    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::redoTextChanged, redo,
+            [redo](const QString &text) { redo->setToolTip(tr("Yinele: ") + text); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
     QAction *cut = make("kes", tr("Kes"), QKeySequence::Cut);
     connect(cut, &QAction::triggered, this, [this] {
         copy();

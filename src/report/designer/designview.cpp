@@ -338,9 +338,18 @@ void DesignView::paintPage(QPainter &p)
     for (const auto &[ref, r] : placed) {
         const Object &o = *m_doc->object(ref);
         if (o.kind == Object::Kind::Unknown) {
-            p.fillRect(r, QBrush(QColor(150, 150, 150, 90), Qt::BDiagPattern));
+            p.fillRect(r, QColor(150, 150, 150, 50));
             p.setPen(QPen(QColor(120, 120, 120), 0, Qt::DotLine));
             p.drawRect(r);
+            p.save();
+            p.translate(r.topLeft());
+            p.scale(px, px);
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPixelSize(10);
+            p.setFont(f);
+            p.setPen(QColor(90, 90, 90));
+            p.drawText(QPointF(3, 12), o.tag.startsWith(QLatin1String("Tfrx")) ? o.tag.mid(4) : o.tag);
+            p.restore();
         } else if (o.kind != Object::Kind::Line && (o.frameTyp != frame::All || !o.visible)) {
             p.setPen(QPen(o.visible ? QColor(150, 150, 150) : QColor(220, 60, 60), 0, Qt::DotLine));
             p.drawRect(r);
@@ -400,13 +409,17 @@ ItemRef DesignView::objectAt(const QPointF &mm) const
 {
     const Page &page = m_doc->page();
     const double slack = 3 / pxPerMm(); // lines are thin; give them a few pixels
+    const auto hit = [&](const ItemRef &ref) {
+        return m_doc->object(ref)->kind != Object::Kind::Unknown &&
+               hitRect(m_doc->objectRect(ref), slack).contains(mm);
+    };
     for (int i = int(page.objects.size()) - 1; i >= 0; --i) {
-        if (hitRect(m_doc->objectRect({-1, i}), slack).contains(mm))
+        if (hit({-1, i}))
             return {-1, i};
     }
     for (int b = int(page.bands.size()) - 1; b >= 0; --b) {
         for (int i = int(page.bands[b].objects.size()) - 1; i >= 0; --i) {
-            if (hitRect(m_doc->objectRect({b, i}), slack).contains(mm))
+            if (hit({b, i}))
                 return {b, i};
         }
     }
@@ -552,6 +565,7 @@ void DesignView::mousePressEvent(QMouseEvent *event)
 void DesignView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF mm = toMm(event->position());
+    emit cursorMoved(mm);
     switch (m_drag) {
     case Drag::None: {
         static const Qt::CursorShape shapes[] = {

@@ -43,6 +43,7 @@ public:
 
 signals:
     void zoomChanged(double zoom);
+    void cursorMoved(const QPointF &mm); // where the mouse is on the paper
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -83,6 +83,8 @@ PropertiesPanel::PropertiesPanel(DesignDocument *doc, const QStringList &dataSet
     scroll->setWidget(m_stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(m_stack->minimumSizeHint().width() + 24);
     layout->addWidget(scroll);
     connect(doc, &DesignDocument::changed, this, &PropertiesPanel::refresh);
     connect(doc, &DesignDocument::selectionChanged, this, &PropertiesPanel::refresh);
@@ -174,7 +176,7 @@ QWidget *PropertiesPanel::buildObjectPage()
 
     auto *fill = new QHBoxLayout;
     m_fillColor = new QPushButton;
-    m_noFill = new QCheckBox(tr("Yok"));
+    m_noFill = new QCheckBox(tr("Dolgusuz"));
     fill->addWidget(m_fillColor, 1);
     fill->addWidget(m_noFill);
     connect(m_fillColor, &QPushButton::clicked, this, [this] { pickColor(true); });
@@ -431,7 +433,9 @@ void PropertiesPanel::refresh()
         if (!m_text->hasFocus())
             m_text->setPlainText(o.text);
         m_fontName->setCurrentText(o.font.name);
-        m_fontSize->setValue(o.font.pointSize());
+        // -13 is how 10 pt is stored; show the whole size the user chose, not 9.75.
+        const double whole = std::round(o.font.pointSize());
+        m_fontSize->setValue(-qRound(whole * 96.0 / 72.0) == o.font.height ? whole : o.font.pointSize());
         m_bold->setChecked(o.font.style & fontstyle::Bold);
         m_italic->setChecked(o.font.style & fontstyle::Italic);
         m_underline->setChecked(o.font.style & fontstyle::Underline);

@@ -3,6 +3,7 @@
 #include "report/designer/fieldlist.h"
 #include "report/designer/propertiespanel.h"
 #include "report/export.h"
+#include "report/renderer.h"
 #include "report/report.h"
 #include "report/templatefile.h"
 #include "ui/messagebox.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -259,7 +261,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("tarama.fr3"));
-        DesignerWindow w(noteSources());
+        MemoryDataSet rows({QStringLiteral("BORCLU")}, {{QStringLiteral("Ali")}});
+        DesignerWindow w(noteSources(&rows));
         w.open(path);
         w.resize(1000, 800);
         w.show();
@@ -279,25 +282,43 @@ private slots:
         QVERIFY(qGray(shown.pixel(w.view()->toView(QPointF(52.5, 5)))) > 200);
 
         dropField(w, QStringLiteral("BORCLU"), QPointF(30, 40));
+        // A picture object does print: it shows that the PDF's image list would see a picture.
+        Object logo = DesignDocument::newObject(Object::Kind::Picture);
+        logo.picture = scanPng(QSize(60, 60));
+        doc.addObject(logo, QPointF(150, 40));
         QVERIFY(w.save());
 
+        // The preview, from the designer with the current data.
         Report report;
-        report.loadFromFile(path);
-        QVERIFY(!report.tmpl().pages[0].backPicture.isEmpty());
-        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("Ali")}});
-        report.setDataSet(QStringLiteral("Fr_Senet"), &senet);
-        QVERIFY(report.prepare());
-        QVERIFY(!report.pages().first().background.isNull()); // the preview shows it
-        QVERIFY(!report.pages().first().printBackground);
+        w.fillReport(report);
+        QVERIFY2(report.prepare(), qPrintable(report.errorText()));
+        const PreparedPage &page = report.pages().first();
+        QCOMPARE(page.items.first().text, QStringLiteral("Ali"));
+        QVERIFY(!page.printBackground);
+        QImage screen(210, 297, QImage::Format_RGB32); // one pixel a millimetre
+        screen.fill(Qt::white);
+        {
+            QPainter p(&screen);
+            renderPage(p, page);
+        }
+        QVERIFY2(qGray(screen.pixel(72, 5)) < 100, "the preview shows the scan");
 
+        // Saved and loaded again, then exported: the picture object is there, the scan is not.
+        Report loaded;
+        loaded.loadFromFile(path);
+        QCOMPARE(loaded.tmpl().pages[0].backPicture, doc.page().backPicture);
+        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("Ali")}});
+        loaded.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+        QVERIFY(loaded.prepare());
         const QString pdf = dir.filePath(QStringLiteral("tarama.pdf"));
-        exportPdf(report.pages(), pdf);
+        exportPdf(loaded.pages(), pdf);
         QProcess images;
         images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
         QVERIFY(images.waitForFinished());
         const QStringList lines =
             QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2); // the heading of the list and its rule: no image
+        QCOMPARE(lines.size(), 3); // the list's heading and rule, then the picture object alone
+        QVERIFY2(lines[2].contains(QStringLiteral(" 60    60 ")), qPrintable(lines[2]));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished());
@@ -538,6 +559,43 @@ private slots:
         QCOMPARE(closed.size(), closes ? 1 : 0);
         QCOMPARE(w.isVisible(), !closes);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.fr3")))); // never saved behind the user's back
+    }
+
+    void entryPointTellsWhetherSaved_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("kaydedip kapatır") << true;
+        QTest::newRow("bakıp kapatır") << false;
+    }
+
+    // The template window opens the designer modally on a file and learns whether it was saved.
+    void entryPointTellsWhetherSaved()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senet.fr3"));
+        const QString copy = dir.filePath(QStringLiteral("kopya.fr3"));
+        bool sawModal = false;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<DesignerWindow *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            sawModal = true;
+            if (save) {
+                w->document()->addBand(Band::Kind::MasterData);
+                QVERIFY(w->save());
+                QVERIFY(w->saveAs(copy)); // "Farklı Kaydet": the window goes on with the copy
+                QCOMPARE(w->document()->fileName(), copy);
+                QVERIFY(w->windowTitle().contains(QStringLiteral("kopya.fr3")));
+            }
+            w->close();
+        });
+        QCOMPARE(designTemplate(nullptr, path, noteSources()), save);
+        QVERIFY(sawModal);
+        QCOMPARE(QFile::exists(path), save);
+        QCOMPARE(QFile::exists(copy), save);
+        if (save)
+            QCOMPARE(loadTemplateFile(copy).tmpl.pages[0].bands.size(), 1);
     }
 
     void damagedTemplateIsRefused()
