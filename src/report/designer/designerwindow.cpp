@@ -125,6 +125,7 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
     });
 
     buildActions();
+    connect(m_view, &DesignView::objectDoubleClicked, m_properties, &PropertiesPanel::editText);
     connect(&m_doc, &DesignDocument::fileNameChanged, this, &DesignerWindow::updateTitle);
     connect(m_doc.undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(&m_doc, &DesignDocument::selectionChanged, this, &DesignerWindow::updateActions);

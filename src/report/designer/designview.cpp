@@ -372,6 +372,11 @@ void DesignView::paintPage(QPainter &p)
             p.setBrush(Qt::NoBrush);
         }
     }
+    if (m_drag == Drag::BandHeight) {
+        const QRectF r = m_doc->bandRect(m_band);
+        p.setPen(QPen(QColor(0, 100, 220), 0, Qt::DashLine));
+        p.drawLine(QPointF(r.left(), m_bandBottom), QPointF(r.right(), m_bandBottom));
+    }
     if (m_drag == Drag::Rubber) {
         p.setPen(QPen(QColor(0, 100, 220), 0, Qt::DashLine));
         p.setBrush(QColor(0, 100, 220, 30));
@@ -532,6 +537,12 @@ void DesignView::mousePressEvent(QMouseEvent *event)
         m_doc->addObject(o, at);
         return;
     }
+    m_band = bandEdgeAt(mm);
+    if (m_band >= 0) {
+        m_bandBottom = m_doc->bandRect(m_band).bottom();
+        m_drag = Drag::BandHeight;
+        return;
+    }
     m_handle = handleAt(mm);
     if (m_handle >= 0) {
         m_primary = m_doc->selectedObjects().first();
@@ -576,6 +587,8 @@ void DesignView::mouseMoveEvent(QMouseEvent *event)
         const int h = handleAt(mm);
         if (h >= 0)
             viewport()->setCursor(shapes[h]);
+        else if (bandEdgeAt(mm) >= 0)
+            viewport()->setCursor(Qt::SplitVCursor);
         else if (objectAt(mm).isObject())
             viewport()->setCursor(Qt::SizeAllCursor);
         else
@@ -604,6 +617,12 @@ void DesignView::mouseMoveEvent(QMouseEvent *event)
     case Drag::Rubber:
         m_rubber.setBottomRight(mm);
         break;
+    case Drag::BandHeight: {
+        const double top = m_doc->bandRect(m_band).top();
+        const double y = m_snap ? top + std::round((mm.y() - top) / m_gridStep) * m_gridStep : mm.y();
+        m_bandBottom = std::max(top, y);
+        break;
+    }
     }
     viewport()->update();
 }
@@ -639,6 +658,13 @@ void DesignView::mouseReleaseEvent(QMouseEvent *event)
             m_primary, QRectF(mmToPx(r.left()), mmToPx(r.top()), mmToPx(r.width()), mmToPx(r.height())));
         break;
     }
+    case Drag::BandHeight: {
+        const double height = mmToPx(m_bandBottom - m_doc->bandRect(m_band).top());
+        const int band = m_band;
+        m_doc->change(tr("Bant yüksekliği"),
+                      [&](Template &t) { t.pages[m_doc->currentPageIndex()].bands[band].height = height; });
+        break;
+    }
     case Drag::Rubber: {
         const QRectF area = m_rubber.normalized();
         if (area.width() * pxPerMm() < 3 && area.height() * pxPerMm() < 3) {
@@ -662,6 +688,23 @@ void DesignView::mouseReleaseEvent(QMouseEvent *event)
     }
     }
     viewport()->update();
+}
+
+void DesignView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && objectAt(toMm(event->position())).isObject())
+        emit objectDoubleClicked();
+}
+
+int DesignView::bandEdgeAt(const QPointF &mm) const
+{
+    const double reach = 3 / pxPerMm();
+    for (int i = 0; i < m_doc->page().bands.size(); ++i) {
+        const QRectF r = m_doc->bandRect(i);
+        if (std::abs(mm.y() - r.bottom()) <= reach && mm.x() >= r.left() && mm.x() <= r.right())
+            return i;
+    }
+    return -1;
 }
 
 void DesignView::keyPressEvent(QKeyEvent *event)

@@ -44,6 +44,7 @@ public:
 signals:
     void zoomChanged(double zoom);
     void cursorMoved(const QPointF &mm); // where the mouse is on the paper
+    void objectDoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -59,11 +61,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize, Rubber };
+    enum class Drag { None, Move, Resize, Rubber, BandHeight };
 
     void updateScrollBars();
     ItemRef objectAt(const QPointF &mm) const;
-    int handleAt(const QPointF &mm) const; // 0..7 around the single selected object, or -1
+    int handleAt(const QPointF &mm) const;   // 0..7 around the single selected object, or -1
+    int bandEdgeAt(const QPointF &mm) const; // the band whose bottom edge is under the mouse, or -1
     QList<QRectF> handles(const QRectF &r) const;
     QRectF liveRect(const ItemRef &ref) const; // where an object stands during a drag
     double snapX(double xMm, const QList<double> &edges) const;
@@ -92,9 +95,11 @@ private:
     QPointF m_dragDelta; // mm, for moves
     ItemRef m_primary;   // the object grabbed
     int m_handle = -1;
-    QRectF m_resizeRect;   // mm, for resizes
-    QRectF m_rubber;       // mm
-    bool m_toggle = false; // pressed with Ctrl or Shift
+    QRectF m_resizeRect;     // mm, for resizes
+    QRectF m_rubber;         // mm
+    int m_band = -1;         // whose height is dragged
+    double m_bandBottom = 0; // mm, while dragging
+    bool m_toggle = false;   // pressed with Ctrl or Shift
 };
 
 } // namespace report::designer

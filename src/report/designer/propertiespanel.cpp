@@ -133,7 +133,9 @@ QWidget *PropertiesPanel::buildObjectPage()
                           QStringLiteral("Verdana")});
     connect(m_fontName->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         const QString name = m_fontName->currentText().trimmed();
-        if (!m_updating && !name.isEmpty())
+        const QList<ItemRef> objects = m_doc->selectedObjects();
+        if (!m_updating && !name.isEmpty() && !objects.isEmpty() &&
+            m_doc->object(objects.first())->font.name != name)
             editObjects(tr("Yazı tipi"), [&](Object &o) { o.font.name = name; });
     });
     connect(m_fontName, &QComboBox::activated, this, [this] {
@@ -243,7 +245,8 @@ QWidget *PropertiesPanel::buildObjectPage()
     m_formatStr->setPlaceholderText(QStringLiteral("%2.2n  dd.mm.yyyy"));
     connect(m_formatStr, &QLineEdit::editingFinished, this, [this] {
         const QString f = m_formatStr->text();
-        if (!m_updating)
+        const QList<ItemRef> objects = m_doc->selectedObjects();
+        if (!m_updating && !objects.isEmpty() && m_doc->object(objects.first())->formatStr != f)
             editObjects(tr("Biçim"), [&](Object &o) { o.formatStr = f; });
     });
     form->addRow(tr("Biçim dizgesi"), m_formatStr);
@@ -498,9 +501,20 @@ void PropertiesPanel::refresh()
     m_updating = false;
 }
 
+void PropertiesPanel::editText()
+{
+    if (m_text->isEnabled() && m_stack->currentIndex() == 0) {
+        m_text->setFocus();
+        m_text->selectAll();
+    }
+}
+
 bool PropertiesPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text && event->type() == QEvent::FocusOut) {
+    const QList<ItemRef> objects = m_doc->selectedObjects();
+    // Leaving the box unchanged must not copy the first object's text onto the others.
+    if (watched == m_text && event->type() == QEvent::FocusOut && !objects.isEmpty() &&
+        m_doc->object(objects.first())->text != m_text->toPlainText()) {
         const QString text = m_text->toPlainText();
         editObjects(tr("Metin"), [&](Object &o) {
             if (o.kind == Object::Kind::Memo || o.kind == Object::Kind::SysMemo)

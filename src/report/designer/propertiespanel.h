@@ -23,6 +23,7 @@ class PropertiesPanel : public QWidget
     Q_OBJECT
 public:
     PropertiesPanel(DesignDocument *doc, const QStringList &dataSetNames, QWidget *parent = nullptr);
+    void editText(); // puts the cursor into the selected object's text
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

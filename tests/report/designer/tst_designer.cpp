@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -391,6 +392,61 @@ private slots:
         QCOMPARE(qRound(doc.objectRect({-1, 0}).height() * 10), 250);
         QTest::keyClick(w.view(), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(qRound(doc.objectRect({-1, 0}).width() * 10), 519);
+    }
+
+    void bandHeightByMouse()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        w.action(QStringLiteral("bant_PageFooter"))->trigger();
+        const QRectF band = doc.bandRect(0);
+        QCOMPARE(band.bottom(), 30.0);
+        // The bottom edge, pulled 17.3 mm down, lands on the millimetre grid.
+        const QPointF edge(100, band.bottom());
+        QWidget *vp = w.view()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, w.view()->toView(edge));
+        QTest::mouseMove(vp, w.view()->toView(edge + QPointF(0, 17.3)));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w.view()->toView(edge + QPointF(0, 17.3)));
+        QCOMPARE(doc.bandRect(0).height(), 37.0);
+        QCOMPARE(doc.bandRect(1).bottom(), 287.0); // the page footer stays at the bottom margin
+        doc.undoStack()->undo();
+        QCOMPARE(doc.bandRect(0).height(), 20.0);
+    }
+
+    // With several objects selected the text box shows the first one's text; passing through it
+    // changes nothing, typing gives every one the new text in one step.
+    void textOfSeveralObjects()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 20));
+        dropField(w, QStringLiteral("TUTAR"), QPointF(30, 30));
+        doc.setSelection({{-1, 0}, {-1, 1}});
+        auto *text = w.properties()->findChild<QPlainTextEdit *>();
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), QStringLiteral("[Fr_Senet.\"BORCLU\"]"));
+        const int steps = doc.undoStack()->count();
+        text->setFocus();
+        w.view()->setFocus();
+        QCOMPARE(doc.page().objects[1].text, QStringLiteral("[Fr_Tutar.\"TUTAR\"]"));
+        QCOMPARE(doc.undoStack()->count(), steps);
+
+        text->setFocus();
+        text->setPlainText(QStringLiteral("Ödeme: [Fr_Tutar.\"TUTAR\"]"));
+        w.view()->setFocus();
+        QCOMPARE(doc.page().objects[0].text, QStringLiteral("Ödeme: [Fr_Tutar.\"TUTAR\"]"));
+        QCOMPARE(doc.page().objects[1].text, QStringLiteral("Ödeme: [Fr_Tutar.\"TUTAR\"]"));
+        QCOMPARE(doc.undoStack()->count(), steps + 1);
     }
 
     void alignAndSameSize_data()
