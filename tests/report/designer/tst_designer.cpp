@@ -394,6 +394,52 @@ private slots:
         QCOMPARE(qRound(doc.objectRect({-1, 0}).width() * 10), 519);
     }
 
+    void toolsPlaceObjects_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QSizeF>("size"); // mm
+        QTest::newRow("Metin") << QStringLiteral("metin") << int(Object::Kind::Memo) << QSizeF(50, 5);
+        QTest::newRow("Çizgi") << QStringLiteral("cizgi") << int(Object::Kind::Line) << QSizeF(50, 0);
+        QTest::newRow("Dikdörtgen") << QStringLiteral("dikdortgen") << int(Object::Kind::Shape)
+                                    << QSizeF(40, 20);
+    }
+
+    // A tool waits for a click on the paper and puts its object there; Esc gives up waiting.
+    void toolsPlaceObjects()
+    {
+        QFETCH(QString, tool);
+        QFETCH(int, kind);
+        QFETCH(QSizeF, size);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        QWidget *vp = w.view()->viewport();
+
+        w.action(tool)->trigger();
+        QTest::keyClick(w.view(), Qt::Key_Escape);
+        QTest::mouseClick(vp, Qt::LeftButton, {}, w.view()->toView(QPointF(40, 50)));
+        QVERIFY(doc.page().objects.isEmpty());
+
+        w.action(tool)->trigger();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, w.view()->toView(QPointF(40, 50)));
+        QCOMPARE(doc.page().objects.size(), 1);
+        const Object &o = doc.page().objects.first();
+        QCOMPARE(int(o.kind), kind);
+        QVERIFY(!o.name.isEmpty());
+        QVERIFY(near(doc.objectRect({-1, 0}).topLeft(), QPointF(40, 50)));
+        QVERIFY(near(QPointF(pxToMm(o.width), pxToMm(o.height)), QPointF(size.width(), size.height())));
+        QCOMPARE(doc.selection(), Selection({{-1, 0}}));
+        // The next click selects again instead of placing another.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, w.view()->toView(QPointF(150, 200)));
+        QCOMPARE(doc.page().objects.size(), 1);
+        QVERIFY(doc.selection().isEmpty());
+    }
+
     void bandHeightByMouse()
     {
         QTemporaryDir dir;
