@@ -56,22 +56,22 @@ QString kindPrefix(Object::Kind kind)
 QByteArray composeScan(const QByteArray &original, const ScanPlacement &pl, const Page &page)
 {
     const QImage scan = QImage::fromData(original);
-    if (scan.isNull() || page.paperWidth <= 0)
+    if (scan.isNull() || pl.width <= 0)
         return original;
-    const double pxPerMm = scan.width() / page.paperWidth;
-    const double scanHeightMm = scan.height() / pxPerMm;
-    // The file's background always covers the whole page; a scan already of the page's shape and
-    // placed as it is needs no redrawing.
-    if (pl == ScanPlacement{} && std::abs(scanHeightMm - page.paperHeight) < page.paperHeight * 0.005)
+    const double heightMm = pl.width * scan.height() / scan.width();
+    // Already of the page's shape and placed over it as it is: no need to draw it again.
+    if (pl.x == 0 && pl.y == 0 && std::abs(pl.width - page.paperWidth) < 0.01 &&
+        std::abs(heightMm - page.paperHeight) < page.paperHeight * 0.005)
         return original;
-    QImage canvas(qRound(page.paperWidth * pxPerMm), qRound(page.paperHeight * pxPerMm),
-                  QImage::Format_RGB32);
+    // Keep the scan's own sharpness, within reason (12 pixels a millimetre is 300 dpi).
+    const double pxPerMm = std::min(scan.width() / pl.width, 12.0);
+    QImage canvas(std::max(1, qRound(page.paperWidth * pxPerMm)),
+                  std::max(1, qRound(page.paperHeight * pxPerMm)), QImage::Format_RGB32);
     canvas.fill(Qt::white);
     {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const double s = pl.scale / 100.0;
-        p.drawImage(QRectF(pl.x * pxPerMm, pl.y * pxPerMm, scan.width() * s, scan.height() * s), scan);
+        p.drawImage(QRectF(pl.x * pxPerMm, pl.y * pxPerMm, pl.width * pxPerMm, heightMm * pxPerMm), scan);
     }
     const bool jpeg = original.startsWith("\xFF\xD8");
     QByteArray out;
@@ -370,6 +370,16 @@ void DesignDocument::change(const QString &text, const std::function<void(Templa
     edit(s.tmpl);
     if (after)
         s.selection = *after;
+    // A new paper size keeps the scan where it was on the paper, not stretched over the new size.
+    const Page &was = page();
+    Page &now = s.tmpl.pages[m_page];
+    if (!now.backPicture.isEmpty() && now.backPicture == was.backPicture &&
+        (now.paperWidth != was.paperWidth || now.paperHeight != was.paperHeight)) {
+        s.scanPlacement = scanPlacement();
+        if (s.scanOriginal.isEmpty())
+            s.scanOriginal = was.backPicture;
+        now.backPicture = composeScan(s.scanOriginal, s.scanPlacement, now);
+    }
     if (s.tmpl == m_template) {
         setSelection(s.selection);
         return;
@@ -825,13 +835,19 @@ void DesignDocument::paste(const QByteArray &xml)
 void DesignDocument::setScan(const QByteArray &encoded)
 {
     State s = state();
-    s.scanOriginal = encoded;
-    s.scanPlacement = {};
     Page &p = s.tmpl.pages[m_page];
-    p.backPicture = encoded.isEmpty() ? QByteArray() : composeScan(encoded, {}, p);
+    s.scanOriginal = encoded;
+    s.scanPlacement = {0, 0, p.paperWidth};
+    p.backPicture = encoded.isEmpty() ? QByteArray() : composeScan(encoded, s.scanPlacement, p);
     if (encoded.isEmpty())
         p.printBackPicture = false;
     push(encoded.isEmpty() ? tr("Taramayı kaldır") : tr("Tarama ekle"), std::move(s));
+}
+
+ScanPlacement DesignDocument::scanPlacement() const
+{
+    // A picture that came with the file covers the page.
+    return m_scanOriginal.isEmpty() ? ScanPlacement{0, 0, page().paperWidth} : m_scanPlacement;
 }
 
 void DesignDocument::placeScan(const ScanPlacement &placement)
@@ -840,7 +856,7 @@ void DesignDocument::placeScan(const ScanPlacement &placement)
         return;
     State s = state();
     if (s.scanOriginal.isEmpty())
-        s.scanOriginal = page().backPicture; // as the file had it, which covers the page
+        s.scanOriginal = page().backPicture;
     s.scanPlacement = placement;
     Page &p = s.tmpl.pages[m_page];
     p.backPicture = composeScan(s.scanOriginal, placement, p);

@@ -30,13 +30,13 @@ using Selection = QList<ItemRef>;
 enum class Align { Left, Right, Top, Bottom, HCenter, VCenter };
 enum class SameSize { Width, Height, Both };
 
-// A scan of the printed form is kept as the page's background picture, covering the whole page.
-// To move and scale it we draw the original scan onto a page-sized picture; the original is kept
-// for the session so that repeated adjustments do not lose sharpness.
+// A scan of the printed form is kept as the page's background picture, which always covers the
+// whole page. To move and size it we draw the original scan onto a page-sized picture; the
+// original is kept for the session so that repeated adjustments do not lose sharpness.
 struct ScanPlacement
 {
-    double x = 0, y = 0; // mm, the scan's top-left corner on the page
-    double scale = 100;  // percent of the scan's own size (from its resolution)
+    double x = 0, y = 0; // mm, the scan's top-left corner on the paper
+    double width = 210;  // mm the scan covers; its height follows from the picture's shape
     bool operator==(const ScanPlacement &) const = default;
 };
 
@@ -113,7 +113,7 @@ public:
     // Adds the data set to the template's list, as bands and fields referring to it need.
     static void ensureDataSet(Template &t, const QString &name);
     void placeScan(const ScanPlacement &placement);
-    ScanPlacement scanPlacement() const { return m_scanPlacement; }
+    ScanPlacement scanPlacement() const;
     bool hasScan() const { return !page().backPicture.isEmpty(); }
 
     QString uniqueName(const QString &prefix) const;

@@ -62,12 +62,12 @@ public:
         };
         m_x = box(p.x, -500, 500, QStringLiteral(" mm"));
         m_y = box(p.y, -500, 500, QStringLiteral(" mm"));
-        m_scale = box(p.scale, 10, 500, QStringLiteral(" %"));
-        form->addRow(new QLabel(tr("Taramanın sol üst köşesinin kağıttaki yeri ve büyüklüğü.\n"
-                                   "%100: tarama kağıt genişliğinde.")));
-        form->addRow(tr("Sağa kaydır"), m_x);
-        form->addRow(tr("Aşağı kaydır"), m_y);
-        form->addRow(tr("Ölçek"), m_scale);
+        m_width = box(p.width, 10, 2000, QStringLiteral(" mm"));
+        form->addRow(new QLabel(tr("Taramanın sol üst köşesinin kağıdın köşesine uzaklığı\n"
+                                   "ve taramanın kağıt üzerindeki genişliği.")));
+        form->addRow(tr("Soldan"), m_x);
+        form->addRow(tr("Üstten"), m_y);
+        form->addRow(tr("Genişlik"), m_width);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         buttons->button(QDialogButtonBox::Ok)->setText(tr("Tamam"));
         buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
@@ -75,10 +75,10 @@ public:
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         form->addRow(buttons);
     }
-    ScanPlacement placement() const { return {m_x->value(), m_y->value(), m_scale->value()}; }
+    ScanPlacement placement() const { return {m_x->value(), m_y->value(), m_width->value()}; }
 
 private:
-    QDoubleSpinBox *m_x, *m_y, *m_scale;
+    QDoubleSpinBox *m_x, *m_y, *m_width;
 };
 
 QStringList dataSetNames(const DesignerSources &sources)

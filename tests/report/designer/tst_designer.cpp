@@ -270,10 +270,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         DesignDocument &doc = *w.document();
 
-        // A scan half the paper's width is drawn at page width from the corner, then moved 20 mm right.
+        // A scan is laid over the paper's width, then made 105 mm wide and moved 20 mm right.
         doc.setScan(scanPng(QSize(840, 1188)));
         QVERIFY(doc.hasScan());
-        doc.placeScan({20, 0, 50});
+        doc.placeScan({20, 0, 105});
         w.view()->setZoom(1.0);
         QCoreApplication::processEvents();
         const QImage shown = w.view()->viewport()->grab().toImage();
@@ -324,6 +324,34 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished());
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Ali")));
+    }
+
+    // A form smaller than A4: its scan first lies at the top of the A4 page; once the paper is
+    // made the form's size the scan covers it exactly, as it was scanned, not stretched.
+    void scanKeepsItsPlaceWhenThePaperChanges()
+    {
+        DesignDocument doc;
+        const QByteArray scan = scanPng(QSize(840, 396)); // 210 x 99 mm
+        doc.setScan(scan);
+        const QByteArray onA4 = doc.page().backPicture;
+        QCOMPARE(QImage::fromData(onA4).size(), QSize(840, 1188));
+        QCOMPARE(doc.scanPlacement(), ScanPlacement({0, 0, 210}));
+
+        doc.change(QStringLiteral("Kağıt"), [](Template &t) {
+            t.pages[0].paperHeight = 99;
+            t.pages[0].paperSize = 256;
+        });
+        QCOMPARE(doc.page().backPicture, scan);
+        doc.undoStack()->undo();
+        QCOMPARE(doc.page().backPicture, onA4);
+
+        // Moved 5 mm down on the small paper: the cross's bar now starts 5 mm lower.
+        doc.undoStack()->redo();
+        doc.placeScan({0, 5, 210});
+        const QImage placed = QImage::fromData(doc.page().backPicture);
+        QCOMPARE(placed.size(), QSize(840, 396));
+        QVERIFY(qGray(placed.pixel(420, 10)) > 200); // white above the moved scan
+        QVERIFY(qGray(placed.pixel(420, 30)) < 100); // the bar, 5 mm = 20 pixels lower
     }
 
     void mouseMoveSnaps_data()
