@@ -549,11 +549,66 @@ void DesignDocument::sameSize(SameSize how)
     });
 }
 
+void DesignDocument::raiseSelection(bool toFront)
+{
+    QList<ItemRef> refs = selectedObjects();
+    if (refs.isEmpty())
+        return;
+    std::sort(refs.begin(), refs.end(), [](const ItemRef &a, const ItemRef &b) {
+        return a.band != b.band ? a.band < b.band : a.object < b.object;
+    });
+    Selection after;
+    QMap<int, QList<Object>> moved; // by band, in their present order
+    for (const ItemRef &r : refs)
+        moved[r.band].append(*object(r));
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+        const int band = it.key();
+        const int count = int((band < 0 ? page().objects : page().bands[band].objects).size());
+        const int first = toFront ? count - int(it->size()) : 0;
+        for (int i = 0; i < it->size(); ++i)
+            after.append({band, first + i});
+    }
+    change(
+        toFront ? tr("Öne getir") : tr("Arkaya gönder"),
+        [&](Template &t) {
+            Page &p = t.pages[m_page];
+            for (auto it = refs.crbegin(); it != refs.crend(); ++it)
+                objectsOf(p, it->band).removeAt(it->object);
+            for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+                QList<Object> &list = objectsOf(p, it.key());
+                if (toFront)
+                    list.append(*it);
+                else
+                    list = *it + list;
+            }
+        },
+        after);
+}
+
+bool DesignDocument::nameTaken(const QString &name) const
+{
+    for (const Page &p : m_template.pages) {
+        for (const Object &o : p.objects)
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        for (const Band &b : p.bands) {
+            if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+            for (const Object &o : b.objects)
+                if (o.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+    }
+    return false;
+}
+
 Object DesignDocument::newObject(Object::Kind kind)
 {
     Object o;
     o.kind = kind;
     o.tag = objectKindTag(kind);
+    if (kind == Object::Kind::Memo) // new texts keep their own font, whatever the band's
+        o.attributes.set(QStringLiteral("ParentFont"), QStringLiteral("False"));
     switch (kind) {
     case Object::Kind::Line:
         o.width = mmToPx(50);
@@ -777,23 +832,11 @@ void DesignDocument::paste(const QByteArray &xml)
     }
     const double shift = covers ? mmToPx(2) : 0;
     Selection after;
-    const Template &t = m_template;
     QStringList names;
     const auto fresh = [&](const Object &o) {
         QString name = o.name;
         const auto taken = [&](const QString &n) {
-            if (names.contains(n, Qt::CaseInsensitive))
-                return true;
-            for (const Page &p : t.pages) {
-                for (const Object &x : p.objects)
-                    if (x.name.compare(n, Qt::CaseInsensitive) == 0)
-                        return true;
-                for (const Band &b : p.bands)
-                    for (const Object &x : b.objects)
-                        if (x.name.compare(n, Qt::CaseInsensitive) == 0)
-                            return true;
-            }
-            return false;
+            return names.contains(n, Qt::CaseInsensitive) || nameTaken(n);
         };
         if (name.isEmpty() || taken(name)) {
             QString prefix = name.isEmpty() ? kindPrefix(o.kind) : name;

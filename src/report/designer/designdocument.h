@@ -96,6 +96,9 @@ public:
     void deleteSelection();
     void align(Align how);
     void sameSize(SameSize how);
+    // Objects drawn later cover the earlier ones; this puts the selection last or first.
+    void raiseSelection(bool toFront);
+    bool nameTaken(const QString &name) const;
     void editObjects(const QString &text, const std::function<void(Object &)> &edit);
 
     // Adds an object at a point in mm of the paper; it joins the band under the point, or the page.

@@ -232,6 +232,18 @@ void DesignerWindow::buildActions()
         connect(a, &QAction::triggered, this, [this, how] { m_doc.sameSize(how); });
     }
     alignMenu->menuAction()->setObjectName(QStringLiteral("hizala"));
+    QAction *front = make("oneGetir", tr("Öne Getir"));
+    connect(front, &QAction::triggered, this, [this] { m_doc.raiseSelection(true); });
+    QAction *back = make("arkayaGonder", tr("Arkaya Gönder"));
+    connect(back, &QAction::triggered, this, [this] { m_doc.raiseSelection(false); });
+    connect(m_view, &DesignView::menuWanted, this, [=](const QPoint &at) {
+        QMenu menu;
+        menu.addActions({cut, copyAction, pasteAction, remove});
+        menu.addSeparator();
+        menu.addActions({front, back});
+        menu.addMenu(alignMenu);
+        menu.exec(at);
+    });
 
     QAction *addScan = make("taramaEkle", tr("Form Taraması Ekle..."));
     connect(addScan, &QAction::triggered, this, &DesignerWindow::onAddScan);
@@ -264,6 +276,7 @@ void DesignerWindow::buildActions()
     edit->addActions({cut, copyAction, pasteAction, remove, all});
     edit->addSeparator();
     edit->addMenu(alignMenu);
+    edit->addActions({front, back});
     QMenu *insert = menuBar()->addMenu(tr("Ekle"));
     insert->addActions({text, line, shape, picture});
     insert->addMenu(bandMenu);
@@ -374,6 +387,8 @@ void DesignerWindow::updateActions()
     action(QStringLiteral("kopyala"))->setEnabled(objects > 0);
     action(QStringLiteral("sil"))->setEnabled(!m_doc.selection().isEmpty());
     action(QStringLiteral("hizala"))->setEnabled(objects > 1);
+    action(QStringLiteral("oneGetir"))->setEnabled(objects > 0);
+    action(QStringLiteral("arkayaGonder"))->setEnabled(objects > 0);
     action(QStringLiteral("taramaYerlestir"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaKaldir"))->setEnabled(m_doc.hasScan());
 }

@@ -2,6 +2,7 @@
 
 #include "report/renderer.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -520,6 +521,13 @@ QRectF DesignView::snapResize(QRectF r) const
 
 void DesignView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        // The menu acts on what was clicked.
+        const ItemRef hit = objectAt(toMm(event->position()));
+        if (hit.isObject() && !m_doc->selection().contains(hit))
+            m_doc->setSelection({hit});
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     setFocus();
@@ -694,6 +702,11 @@ void DesignView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && objectAt(toMm(event->position())).isObject())
         emit objectDoubleClicked();
+}
+
+void DesignView::contextMenuEvent(QContextMenuEvent *event)
+{
+    emit menuWanted(event->globalPos());
 }
 
 int DesignView::bandEdgeAt(const QPointF &mm) const

@@ -1,5 +1,7 @@
 #include "report/designer/propertiespanel.h"
 
+#include "ui/messagebox.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -98,11 +100,19 @@ QWidget *PropertiesPanel::buildObjectPage()
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
     m_name = new QLineEdit;
+    m_name->setObjectName(QStringLiteral("ad"));
     form->addRow(tr("Ad"), m_name);
     connect(m_name, &QLineEdit::editingFinished, this, [this] {
         const QString name = m_name->text().trimmed();
-        if (m_updating || name.isEmpty() || m_doc->selectedObjects().size() != 1)
+        const QList<ItemRef> objects = m_doc->selectedObjects();
+        if (m_updating || name.isEmpty() || objects.size() != 1 ||
+            m_doc->object(objects.first())->name == name)
             return;
+        if (m_doc->nameTaken(name)) {
+            msg::warning(this, tr("\"%1\" adı başka bir nesnede kullanılıyor.").arg(name));
+            m_name->setText(m_doc->object(objects.first())->name);
+            return;
+        }
         editObjects(tr("Ad"), [&](Object &o) { o.name = name; });
     });
 

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -564,6 +565,62 @@ private slots:
         QCOMPARE(doc.objectRect({-1, 0}), QRectF(20, 30, 50, 5)); // the first one is the measure
         doc.undoStack()->undo();
         QCOMPARE(doc.objectRect({-1, 1}), QRectF(60, 50, 30, 8));
+    }
+
+    void frontAndBack()
+    {
+        DesignDocument doc;
+        for (const char *text : {"A", "B", "C"}) {
+            Object o = DesignDocument::newObject(Object::Kind::Memo);
+            o.text = QString::fromLatin1(text);
+            doc.addObject(o, QPointF(20, 20));
+        }
+        const auto order = [&] {
+            QString out;
+            for (const Object &o : doc.page().objects)
+                out += o.text;
+            return out;
+        };
+        doc.setSelection({{-1, 0}});
+        doc.raiseSelection(true);
+        QCOMPARE(order(), QStringLiteral("BCA"));
+        QCOMPARE(doc.selection(), Selection({{-1, 2}})); // still "A"
+        doc.setSelection({{-1, 1}});
+        doc.raiseSelection(false);
+        QCOMPARE(order(), QStringLiteral("CBA"));
+        QCOMPARE(doc.object(doc.selection().first())->text, QStringLiteral("C"));
+        doc.undoStack()->undo();
+        QCOMPARE(order(), QStringLiteral("BCA"));
+    }
+
+    // Names identify objects in the file; a second object may not take one that is in use.
+    void renameRefusesTakenNames()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(20, 20));
+        doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(20, 30));
+        QCOMPARE(doc.page().objects[0].name, QStringLiteral("Memo1"));
+        QCOMPARE(doc.page().objects[1].name, QStringLiteral("Memo2"));
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return QMessageBox::Ok;
+        });
+        auto *name = w.properties()->findChild<QLineEdit *>(QStringLiteral("ad"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Memo2"));
+        name->setText(QStringLiteral("memo1"));
+        emit name->editingFinished();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(doc.page().objects[1].name, QStringLiteral("Memo2"));
+        QCOMPARE(name->text(), QStringLiteral("Memo2"));
+        name->setText(QStringLiteral("Borclu"));
+        emit name->editingFinished();
+        QCOMPARE(doc.page().objects[1].name, QStringLiteral("Borclu"));
+        QCOMPARE(shown.size(), 1);
     }
 
     void copyPasteAndDelete()
