@@ -256,21 +256,21 @@ QList<int> DesignDocument::bandOrder() const
             }
         }
     };
-    const auto firstOf = [&](Band::Kind kind) {
+    const auto allOf = [&](Band::Kind kind) {
         for (int i : sorted) {
             if (bands[i].kind == kind && !order.contains(i))
                 withChildren(i);
         }
     };
-    firstOf(Band::Kind::ReportTitle);
-    firstOf(Band::Kind::PageHeader);
+    allOf(Band::Kind::ReportTitle);
+    allOf(Band::Kind::PageHeader);
     for (int i : sorted) {
         if (isBody(bands[i].kind))
             withChildren(i);
     }
-    firstOf(Band::Kind::ReportSummary);
-    firstOf(Band::Kind::Child); // children nobody names
-    firstOf(Band::Kind::PageFooter);
+    allOf(Band::Kind::ReportSummary);
+    allOf(Band::Kind::Child); // children nobody names
+    allOf(Band::Kind::PageFooter);
     return order;
 }
 

@@ -152,6 +152,7 @@ void DesignerWindow::buildActions()
     };
 
     QAction *save = make("kaydet", tr("Kaydet"), QKeySequence::Save);
+    save->setShortcuts({QKeySequence::Save, QKeySequence(Qt::Key_F2)});
     connect(save, &QAction::triggered, this, &DesignerWindow::save);
     QAction *saveAs =
         make("farkliKaydet", tr("Farklı Kaydet..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
@@ -405,6 +406,7 @@ bool DesignerWindow::save()
         msg::error(this, e.message());
         return false;
     }
+    statusBar()->showMessage(tr("Kaydedildi: ") + m_doc.fileName(), 4000);
     m_savedOnce = true;
     return true;
 }
@@ -417,6 +419,7 @@ bool DesignerWindow::saveAs(const QString &path)
         msg::error(this, e.message());
         return false;
     }
+    statusBar()->showMessage(tr("Kaydedildi: ") + path, 4000);
     m_savedOnce = true;
     return true;
 }

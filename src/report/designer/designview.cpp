@@ -81,8 +81,17 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0xF3, 0xF3, 0xF3));
-        p.setPen(QColor(0xB0, 0xB0, 0xB0));
         const bool h = m_orientation == Qt::Horizontal;
+        // Where the selection stands, to read its place off the ruler.
+        const QRectF selected = m_view->selectionRect();
+        if (!selected.isNull()) {
+            const QPoint a = m_view->toView(selected.topLeft());
+            const QPoint b = m_view->toView(selected.bottomRight());
+            p.fillRect(h ? QRect(a.x(), 0, std::max(1, b.x() - a.x()), RulerSize)
+                         : QRect(0, a.y(), RulerSize, std::max(1, b.y() - a.y())),
+                       QColor(0, 100, 220, 50));
+        }
+        p.setPen(QColor(0xB0, 0xB0, 0xB0));
         if (h)
             p.drawLine(0, height() - 1, width(), height() - 1);
         else
@@ -151,8 +160,20 @@ DesignView::DesignView(DesignDocument *doc, QWidget *parent)
         m_hRuler->update();
         m_vRuler->update();
     });
-    connect(doc, &DesignDocument::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(doc, &DesignDocument::selectionChanged, this, [this] {
+        viewport()->update();
+        m_hRuler->update();
+        m_vRuler->update();
+    });
     updateScrollBars();
+}
+
+QRectF DesignView::selectionRect() const
+{
+    QRectF r;
+    for (const ItemRef &ref : m_doc->selectedObjects())
+        r = r.isNull() ? liveRect(ref).normalized() : r.united(liveRect(ref).normalized());
+    return r;
 }
 
 QString DesignView::mimeType()
@@ -633,6 +654,8 @@ void DesignView::mouseMoveEvent(QMouseEvent *event)
     }
     }
     viewport()->update();
+    m_hRuler->update();
+    m_vRuler->update();
 }
 
 void DesignView::mouseReleaseEvent(QMouseEvent *event)

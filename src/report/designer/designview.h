@@ -39,7 +39,8 @@ public:
     QPointF toMm(const QPointF &viewport) const;
     QPoint toView(const QPointF &mm) const;
 
-    static QString mimeType(); // of fields dragged from the field list
+    static QString mimeType();    // of fields dragged from the field list
+    QRectF selectionRect() const; // mm, as it stands during a drag too; null without selection
 
 signals:
     void zoomChanged(double zoom);

@@ -785,6 +785,27 @@ private slots:
             QCOMPARE(loadTemplateFile(copy).tmpl.pages[0].bands.size(), 1);
     }
 
+    void failedSaveKeepsTheChanges()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.fr3"));
+        DesignerWindow w(noteSources());
+        w.open(path);
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return QMessageBox::Ok;
+        });
+        QVERIFY(!w.saveAs(dir.filePath(QStringLiteral("yok/b.fr3"))));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, msg::Kind::Error);
+        QVERIFY(shown.first().text.contains(QStringLiteral("b.fr3")));
+        QCOMPARE(w.document()->fileName(), path);
+        QVERIFY(w.document()->isModified());
+        QVERIFY(!w.savedOnce());
+    }
+
     void damagedTemplateIsRefused()
     {
         QTemporaryDir dir;
