@@ -250,6 +250,10 @@ void DesignerWindow::buildActions()
     connect(addScan, &QAction::triggered, this, &DesignerWindow::onAddScan);
     QAction *placeScan = make("taramaYerlestir", tr("Taramayı Yerleştir..."));
     connect(placeScan, &QAction::triggered, this, &DesignerWindow::onPlaceScan);
+    QAction *moveScan = make("taramaTasi", tr("Taramayı Fareyle Taşı"));
+    moveScan->setCheckable(true);
+    moveScan->setToolTip(tr("Açıkken fare ve ok tuşları nesneleri değil taranmış formu taşır"));
+    connect(moveScan, &QAction::toggled, m_view, &DesignView::setMovingScan);
     QAction *removeScan = make("taramaKaldir", tr("Taramayı Kaldır"));
     connect(removeScan, &QAction::triggered, this, [this] { m_doc.setScan({}); });
 
@@ -282,7 +286,7 @@ void DesignerWindow::buildActions()
     insert->addActions({text, line, shape, picture});
     insert->addMenu(bandMenu);
     QMenu *form = menuBar()->addMenu(tr("Form"));
-    form->addActions({addScan, placeScan, removeScan});
+    form->addActions({addScan, placeScan, moveScan, removeScan});
     QMenu *view = menuBar()->addMenu(tr("Görünüm"));
     view->addActions({grid, snap});
 
@@ -306,7 +310,7 @@ void DesignerWindow::buildActions()
     alignButton->setPopupMode(QToolButton::InstantPopup);
     main->addWidget(alignButton);
     main->addSeparator();
-    main->addAction(addScan);
+    main->addActions({addScan, moveScan});
     main->addSeparator();
     main->addActions({grid, snap});
     main->addSeparator();
@@ -392,6 +396,9 @@ void DesignerWindow::updateActions()
     action(QStringLiteral("arkayaGonder"))->setEnabled(objects > 0);
     action(QStringLiteral("taramaYerlestir"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaKaldir"))->setEnabled(m_doc.hasScan());
+    action(QStringLiteral("taramaTasi"))->setEnabled(m_doc.hasScan());
+    if (!m_doc.hasScan())
+        action(QStringLiteral("taramaTasi"))->setChecked(false);
 }
 
 bool DesignerWindow::save()

@@ -21,7 +21,7 @@ constexpr int Gap = 24;          // screen pixels of grey around the page
 constexpr double SnapPixels = 4; // how near an edge pulls
 constexpr double HandlePixels = 6;
 
-PreparedItem designItem(const Object &o, const QRectF &mm)
+PreparedItem designItem(const Object &o, const QRectF &mm, const QImage &picture)
 {
     PreparedItem item;
     item.objectName = o.name;
@@ -41,7 +41,7 @@ PreparedItem designItem(const Object &o, const QRectF &mm)
         break;
     case Object::Kind::Picture:
         item.kind = PreparedItem::Kind::Picture;
-        item.image = QImage::fromData(o.picture);
+        item.image = picture;
         item.keepAspect = o.keepAspect;
         item.stretched = o.stretched;
         break;
@@ -227,6 +227,26 @@ void DesignView::setShowGrid(bool on)
     viewport()->update();
 }
 
+QImage DesignView::decoded(const QByteArray &bytes) const
+{
+    if (bytes.isEmpty())
+        return {};
+    const auto it = m_images.constFind(bytes.constData());
+    if (it != m_images.cend() && it->bytes.size() == bytes.size())
+        return it->image;
+    if (m_images.size() > 64)
+        m_images.clear();
+    const QImage image = QImage::fromData(bytes);
+    m_images.insert(bytes.constData(), {bytes, image});
+    return image;
+}
+
+void DesignView::setMovingScan(bool on)
+{
+    m_movingScan = on;
+    viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
 void DesignView::startPlacing(Object::Kind kind, const QByteArray &picture)
 {
     m_placing = Placing{kind, picture};
@@ -288,10 +308,18 @@ void DesignView::paintPage(QPainter &p)
     p.fillRect(paper.translated(2 * px, 2 * px), QColor(0x60, 0x60, 0x60));
     p.fillRect(paper, Qt::white);
 
-    if (!page.backPicture.isEmpty()) {
+    if (m_drag == Drag::Scan) {
+        const ScanPlacement at = m_doc->scanPlacement();
+        const double height = at.width * m_scanImage.height() / std::max(1, m_scanImage.width());
+        p.save();
+        p.setClipRect(paper);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(at.x, at.y) + m_dragDelta, QSizeF(at.width, height)), m_scanImage);
+        p.restore();
+    } else if (!page.backPicture.isEmpty()) {
         PreparedPage back;
         back.size = paper.size();
-        back.background = QImage::fromData(page.backPicture);
+        back.background = decoded(page.backPicture);
         renderPage(p, back);
     }
 
@@ -349,7 +377,7 @@ void DesignView::paintPage(QPainter &p)
             const QRectF r = liveRect(ref);
             placed.append({ref, r});
             if (o.kind != Object::Kind::Unknown)
-                shown.items.append(designItem(o, r));
+                shown.items.append(designItem(o, r, decoded(o.picture)));
         }
     };
     for (int b = 0; b < page.bands.size(); ++b)
@@ -555,6 +583,11 @@ void DesignView::mousePressEvent(QMouseEvent *event)
     const QPointF mm = toMm(event->position());
     m_pressMm = mm;
     m_dragDelta = {};
+    if (m_movingScan && m_doc->hasScan()) {
+        m_scanImage = QImage::fromData(m_doc->scanSource());
+        m_drag = Drag::Scan;
+        return;
+    }
     if (m_placing) {
         Object o = DesignDocument::newObject(m_placing->kind);
         o.picture = m_placing->picture;
@@ -611,7 +644,7 @@ void DesignView::mouseMoveEvent(QMouseEvent *event)
         static const Qt::CursorShape shapes[] = {
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
-        if (m_placing)
+        if (m_placing || m_movingScan)
             return;
         const int h = handleAt(mm);
         if (h >= 0)
@@ -626,6 +659,9 @@ void DesignView::mouseMoveEvent(QMouseEvent *event)
     }
     case Drag::Move:
         m_dragDelta = snapMove(mm - m_pressMm);
+        break;
+    case Drag::Scan:
+        m_dragDelta = mm - m_pressMm;
         break;
     case Drag::Resize: {
         QRectF r = m_doc->objectRect(m_primary);
@@ -687,6 +723,16 @@ void DesignView::mouseReleaseEvent(QMouseEvent *event)
         const QRectF r = m_resizeRect.translated(-o);
         m_doc->setObjectGeometry(
             m_primary, QRectF(mmToPx(r.left()), mmToPx(r.top()), mmToPx(r.width()), mmToPx(r.height())));
+        break;
+    }
+    case Drag::Scan: {
+        const QPointF d = std::exchange(m_dragDelta, {});
+        m_scanImage = {};
+        ScanPlacement at = m_doc->scanPlacement();
+        at.x += d.x();
+        at.y += d.y();
+        if (d.manhattanLength() > 1e-9)
+            m_doc->placeScan(at);
         break;
     }
     case Drag::BandHeight: {
@@ -775,6 +821,13 @@ void DesignView::keyPressEvent(QKeyEvent *event)
         return;
     default:
         QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (m_movingScan && m_doc->hasScan()) {
+        ScanPlacement at = m_doc->scanPlacement();
+        at.x += pxToMm(d.x());
+        at.y += pxToMm(d.y());
+        m_doc->placeScan(at);
         return;
     }
     if (m_doc->selectedObjects().isEmpty()) {

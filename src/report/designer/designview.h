@@ -3,6 +3,8 @@
 #include "report/designer/designdocument.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
@@ -32,6 +34,9 @@ public:
 
     // The next click on the page places a new object of this kind (a picture with this image).
     void startPlacing(Object::Kind kind, const QByteArray &picture = {});
+    // While on, the mouse and the arrow keys move the scanned form instead of the objects.
+    void setMovingScan(bool on);
+    bool isMovingScan() const { return m_movingScan; }
     bool isPlacing() const { return m_placing.has_value(); }
 
     // Screen pixels per millimetre, and the mapping between viewport pixels and paper millimetres.
@@ -64,7 +69,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize, Rubber, BandHeight };
+    enum class Drag { None, Move, Resize, Rubber, BandHeight, Scan };
 
     void updateScrollBars();
     ItemRef objectAt(const QPointF &mm) const;
@@ -103,6 +108,17 @@ private:
     int m_band = -1;         // whose height is dragged
     double m_bandBottom = 0; // mm, while dragging
     bool m_toggle = false;   // pressed with Ctrl or Shift
+    bool m_movingScan = false;
+    QImage m_scanImage; // the scan being dragged, decoded once
+
+    // Pictures decoded once: the bytes are kept with the image, so their address stays theirs.
+    struct Decoded
+    {
+        QByteArray bytes;
+        QImage image;
+    };
+    mutable QHash<const char *, Decoded> m_images;
+    QImage decoded(const QByteArray &bytes) const;
 };
 
 } // namespace report::designer

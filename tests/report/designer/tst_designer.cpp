@@ -355,6 +355,46 @@ private slots:
         QVERIFY(qGray(placed.pixel(420, 30)) < 100); // the bar, 5 mm = 20 pixels lower
     }
 
+    // Moving the scan leaves the objects where they are: they belong to the form's blanks.
+    void scanMovedByMouseAndKeys()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.view()->setZoom(2.0);
+        DesignDocument &doc = *w.document();
+        QVERIFY(!w.action(QStringLiteral("taramaTasi"))->isEnabled());
+        doc.setScan(scanPng(QSize(840, 396)));
+        doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(40, 30));
+        const QRectF memo = doc.objectRect({-1, 0});
+        w.action(QStringLiteral("taramaTasi"))->setChecked(true);
+
+        QWidget *vp = w.view()->viewport();
+        const QPointF from = memo.center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, w.view()->toView(from));
+        QTest::mouseMove(vp, w.view()->toView(from + QPointF(2, 1)));
+        QTest::mouseMove(vp, w.view()->toView(from + QPointF(5, 3)));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w.view()->toView(from + QPointF(5, 3)));
+        const double pixel = 1.01 / w.view()->pxPerMm();
+        ScanPlacement at = doc.scanPlacement();
+        QVERIFY2(std::abs(at.x - 5) < pixel && std::abs(at.y - 3) < pixel,
+                 qPrintable(QStringLiteral("%1 %2").arg(at.x).arg(at.y)));
+        QCOMPARE(at.width, 210.0);
+        QTest::keyClick(w.view(), Qt::Key_Left, Qt::ControlModifier);
+        QVERIFY(std::abs(doc.scanPlacement().x - (at.x - 0.1)) < 1e-9);
+        QCOMPARE(doc.objectRect({-1, 0}), memo);
+
+        doc.undoStack()->undo();
+        doc.undoStack()->undo();
+        QCOMPARE(doc.scanPlacement(), ScanPlacement({0, 0, 210}));
+        w.action(QStringLiteral("taramaTasi"))->setChecked(false);
+        QTest::keyClick(w.view(), Qt::Key_Right); // the memo is still selected: it moves now
+        QCOMPARE(doc.objectRect({-1, 0}).left(), memo.left() + 1);
+    }
+
     void mouseMoveSnaps_data()
     {
         QTest::addColumn<bool>("snap");
