@@ -30,13 +30,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 
 namespace ui {
 namespace {
 
-constexpr int LayoutVersion = 1;
+// 2: several columns may be sorted, each with its place in the sort ("sortIndex"); version 1 files
+// read the same way.
+constexpr int LayoutVersion = 2;
 const QString PasswordMask = QStringLiteral("\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
 
 QString columnKey(const GridColumn &c)
@@ -44,6 +47,24 @@ QString columnKey(const GridColumn &c)
     if (!c.name.isEmpty())
         return c.name;
     return c.field.isEmpty() ? c.caption : c.field;
+}
+
+bool isIconColumn(const Grid &grid, int column)
+{
+    return grid.column(column).kind == GridColumn::Kind::Icon;
+}
+
+// The first column that can take the current cell, looking from the column `from` on in the shown
+// order, towards the right for step 1 and towards the left for -1; -1 when there is none.
+int focusableColumn(const Grid &grid, int from, int step)
+{
+    const QHeaderView *header = grid.view()->horizontalHeader();
+    for (int v = header->visualIndex(from); v >= 0 && v < header->count(); v += step) {
+        const int l = header->logicalIndex(v);
+        if (grid.isColumnVisible(l) && !isIconColumn(grid, l))
+            return l;
+    }
+    return -1;
 }
 
 bool isNumber(const QVariant &v)
@@ -112,8 +133,7 @@ public:
     std::vector<int> lines;  // line -> model row
     std::vector<int> lineOf; // model row -> line or -1
     std::vector<FilterCondition> filters;
-    int sortColumn = -1;
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    std::vector<GridSortColumn> sort;
     int currentLine = -1;
 
     QAbstractItemModel *source() const { return m_source; }
@@ -179,13 +199,19 @@ public:
             if (pass)
                 lines.push_back(r);
         }
-        if (sortColumn >= 0) {
-            const std::vector<QCollatorSortKey> &keys = sortKeys(sortColumn);
-            const auto less = [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; };
-            if (sortOrder == Qt::AscendingOrder)
-                std::stable_sort(lines.begin(), lines.end(), less);
-            else
-                std::stable_sort(lines.begin(), lines.end(), [&](int a, int b) { return less(b, a); });
+        if (!sort.empty()) {
+            std::vector<std::pair<const std::vector<QCollatorSortKey> *, bool>> keys; // keys, descending
+            for (const GridSortColumn &s : sort)
+                keys.emplace_back(&sortKeys(s.column), s.order == Qt::DescendingOrder);
+            // Stable, so that lines equal in every sort column keep the model's order.
+            std::stable_sort(lines.begin(), lines.end(), [&](int a, int b) {
+                for (const auto &[k, descending] : keys) {
+                    const int order = (*k)[size_t(a)].compare((*k)[size_t(b)]);
+                    if (order != 0)
+                        return descending ? order > 0 : order < 0;
+                }
+                return false;
+            });
         }
         lineOf.assign(size_t(rows), -1);
         for (size_t i = 0; i < lines.size(); ++i)
@@ -373,8 +399,8 @@ private:
             }
         }
         const bool reorders =
-            sortColumn >= 0 || std::any_of(filters.begin(), filters.end(),
-                                           [](const FilterCondition &f) { return !f.isEmpty(); });
+            !sort.empty() || std::any_of(filters.begin(), filters.end(),
+                                         [](const FilterCondition &f) { return !f.isEmpty(); });
         if (reorders) {
             rebuild();
             if (onRebuilt)
@@ -408,8 +434,7 @@ public:
         setSectionsMovable(true);
         setSectionsClickable(true);
         setHighlightSections(false);
-        setSortIndicatorShown(true);
-        setSortIndicatorClearable(true);
+        setSortIndicatorShown(true); // room for the arrows; which sections show one is the grid's sort
         setSortIndicator(-1, Qt::AscendingOrder);
         setContextMenuPolicy(Qt::CustomContextMenu);
         m_prompt = new QLabel(viewport());
@@ -417,12 +442,39 @@ public:
         m_prompt->setStyleSheet(QStringLiteral("color: gray; background: palette(base);"));
         m_prompt->installEventFilter(this);
         connect(this, &QHeaderView::sectionResized, this, &GridHeader::placeEditors);
+        connect(this, &QHeaderView::sectionMoved, this, &GridHeader::keepPinnedInPlace);
         connect(this, &QHeaderView::sectionMoved, this, &GridHeader::placeEditors);
         connect(this, &QHeaderView::geometriesChanged, this, &GridHeader::placeEditors);
     }
 
     int captionHeight = 23;
     bool filterRowVisible = false;
+    Qt::KeyboardModifiers clickModifiers; // of the last release on a caption
+
+    // The section keeps its present place: a column dropped onto it lands beside it instead.
+    void pin(int logical)
+    {
+        m_pins.push_back({logical, visualIndex(logical)});
+        std::sort(m_pins.begin(), m_pins.end(),
+                  [](const Pin &a, const Pin &b) { return a.visual < b.visual; });
+    }
+
+    bool isPinned(int logical) const
+    {
+        return std::any_of(m_pins.begin(), m_pins.end(),
+                           [logical](const Pin &p) { return p.logical == logical; });
+    }
+
+    // The sections in the given order, which keeps the pinned ones at their places.
+    void placeInOrder(const QList<int> &order)
+    {
+        m_placing = true;
+        for (int v = 0; v < order.size(); ++v) {
+            if (logicalIndex(v) != order[v])
+                moveSection(visualIndex(order[v]), v);
+        }
+        m_placing = false;
+    }
 
     int filterHeight() const { return filterRowVisible ? fontMetrics().height() + 8 : 0; }
 
@@ -475,10 +527,36 @@ protected:
         QHeaderView::paintSection(painter, QRect(rect.x(), rect.y(), rect.width(), captionHeight), logical);
     }
 
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logical) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logical);
+        option->sortIndicator = QStyleOptionHeader::None;
+        for (const GridSortColumn &s : m_model->sort) {
+            if (s.column == logical) // the arrows the way QHeaderView draws them
+                option->sortIndicator =
+                    s.order == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+        }
+    }
+
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (event->position().y() < captionHeight)
+        if (event->position().y() >= captionHeight)
+            return;
+        const int l = logicalIndexAt(event->position().toPoint());
+        if (l >= 0 && isPinned(l)) {
+            // Still a click, but no drag starts.
+            setSectionsMovable(false);
             QHeaderView::mousePressEvent(event);
+            setSectionsMovable(true);
+            return;
+        }
+        QHeaderView::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        clickModifiers = event->modifiers();
+        QHeaderView::mouseReleaseEvent(event);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -517,10 +595,31 @@ public:
     }
 
 private:
+    struct Pin
+    {
+        int logical;
+        int visual;
+    };
+
+    // A drop moves the sections between the two places by one, pinned ones too: put those back.
+    void keepPinnedInPlace()
+    {
+        if (m_placing)
+            return;
+        m_placing = true;
+        for (const Pin &p : m_pins) { // left to right, so a pin put back does not shift an earlier one
+            if (visualIndex(p.logical) != p.visual)
+                moveSection(visualIndex(p.logical), p.visual);
+        }
+        m_placing = false;
+    }
+
     Grid *m_grid;
     GridModel *m_model;
     QList<QLineEdit *> m_editors;
     QLabel *m_prompt;
+    std::vector<Pin> m_pins;
+    bool m_placing = false;
 };
 
 // Summaries under their columns, placed by the header's sections.
@@ -619,6 +718,39 @@ public:
     }
 };
 
+// Whatever sets the current cell onto an icon column, the line is taken and the column stays where
+// it was, or goes to the nearest column that can hold the cell.
+class GridSelection : public QItemSelectionModel
+{
+public:
+    GridSelection(Grid *grid, QAbstractItemModel *model, QObject *parent)
+        : QItemSelectionModel(model, parent)
+        , m_grid(grid)
+    {
+    }
+
+    void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override
+    {
+        QItemSelectionModel::setCurrentIndex(focusable(index), command);
+    }
+
+private:
+    QModelIndex focusable(const QModelIndex &index) const
+    {
+        if (!index.isValid() || !isIconColumn(*m_grid, index.column()))
+            return index;
+        int column = currentIndex().column();
+        if (column < 0 || isIconColumn(*m_grid, column) || !m_grid->isColumnVisible(column)) {
+            column = focusableColumn(*m_grid, index.column(), 1);
+            if (column < 0)
+                column = focusableColumn(*m_grid, index.column(), -1);
+        }
+        return column < 0 ? index : index.siblingAtColumn(column);
+    }
+
+    Grid *m_grid;
+};
+
 class GridTable : public QTableView
 {
 public:
@@ -664,6 +796,32 @@ protected:
         }
         m_grid->m_search.clear();
         QTableView::keyPressEvent(event);
+    }
+
+    // Keys step over icon columns. Where only icon columns lie beyond, the cell stays; Tab goes on
+    // to the next line as it does past the last column.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex from = currentIndex();
+        const QModelIndex to = QTableView::moveCursor(action, modifiers);
+        if (!to.isValid() || !isIconColumn(*m_grid, to.column()))
+            return to;
+        const QHeaderView *header = horizontalHeader();
+        const bool tab = action == MoveNext || action == MovePrevious;
+        int step =
+            from.isValid() && header->visualIndex(to.column()) < header->visualIndex(from.column()) ? -1 : 1;
+        if (tab)
+            step = action == MoveNext ? 1 : -1;
+        if (const int c = focusableColumn(*m_grid, to.column(), step); c >= 0)
+            return to.siblingAtColumn(c);
+        if (tab) {
+            const int row = to.row() + step;
+            const int c =
+                focusableColumn(*m_grid, header->logicalIndex(step > 0 ? 0 : header->count() - 1), step);
+            return row >= 0 && row < model()->rowCount() && c >= 0 ? model()->index(row, c) : from;
+        }
+        const int c = focusableColumn(*m_grid, to.column(), -step); // Home onto a leading icon column
+        return c >= 0 ? to.siblingAtColumn(c) : from;
     }
 
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -715,6 +873,9 @@ Grid::Grid(QWidget *parent)
     m_table->setHorizontalHeader(m_header);
     m_header->setMinimumSectionSize(16); // icon columns are 23 pixels wide
     m_table->setModel(m_model);
+    QItemSelectionModel *plain = m_table->selectionModel();
+    m_table->setSelectionModel(new GridSelection(this, m_model, m_table));
+    delete plain;
     m_table->setItemDelegate(new GridDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -739,17 +900,8 @@ Grid::Grid(QWidget *parent)
 
     m_model->onRebuilt = [this] { afterRowsChanged(); };
     m_model->onValuesShown = [this] { m_footer->update(); };
-    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this](int logical, Qt::SortOrder order) {
-        if (m_syncing)
-            return;
-        if (logical >= 0 && !m_model->columns[size_t(logical)].sortable) {
-            sortByColumn(m_model->sortColumn, m_model->sortOrder); // the header flipped it by itself
-            return;
-        }
-        if (logical < 0)
-            clearSort();
-        else
-            sortByColumn(logical, order);
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        sortClicked(logical, m_header->clickModifiers.testFlag(Qt::ControlModifier));
     });
     connect(m_header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint &pos) { showColumnMenu(m_header->mapToGlobal(pos)); });
@@ -789,8 +941,10 @@ int Grid::addColumn(const GridColumn &column)
         m_header->resizeSection(index, column.width);
     if (!column.visible)
         m_header->hideSection(index);
-    if (column.kind == GridColumn::Kind::Icon)
+    if (column.kind == GridColumn::Kind::Icon) {
         m_header->setSectionResizeMode(index, QHeaderView::Fixed);
+        m_header->pin(index);
+    }
     m_header->makeEditors();
     return index;
 }
@@ -969,40 +1123,67 @@ void Grid::focusFilterRow(int column)
 
 void Grid::sortByColumn(int column, Qt::SortOrder order)
 {
-    if (column < 0) {
+    if (column < 0)
         clearSort();
-        return;
+    else
+        setSortColumns({{column, order}});
+}
+
+void Grid::setSortColumns(const QList<GridSortColumn> &columns)
+{
+    std::vector<GridSortColumn> sort;
+    for (const GridSortColumn &s : columns) {
+        const bool twice = std::any_of(sort.begin(), sort.end(),
+                                       [&s](const GridSortColumn &t) { return t.column == s.column; });
+        if (s.column >= 0 && s.column < columnCount() && !twice)
+            sort.push_back(s);
     }
-    m_model->sortColumn = column;
-    m_model->sortOrder = order;
-    {
-        const QSignalBlocker block(m_header);
-        m_header->setSortIndicator(column, order);
-    }
+    m_model->sort = std::move(sort);
     m_header->viewport()->update();
     m_model->rebuild();
     afterRowsChanged();
+}
+
+QList<GridSortColumn> Grid::sortColumns() const
+{
+    return QList<GridSortColumn>(m_model->sort.begin(), m_model->sort.end());
 }
 
 int Grid::sortColumn() const
 {
-    return m_model->sortColumn;
+    return m_model->sort.empty() ? -1 : m_model->sort.front().column;
 }
 Qt::SortOrder Grid::sortOrder() const
 {
-    return m_model->sortOrder;
+    return m_model->sort.empty() ? Qt::AscendingOrder : m_model->sort.front().order;
 }
 
 void Grid::clearSort()
 {
-    m_model->sortColumn = -1;
-    {
-        const QSignalBlocker block(m_header);
-        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortColumns({});
+}
+
+// A plain click sorts by the column alone; on the only sort column it turns the order round, and
+// the next time ends the sort. Ctrl+click does the same to the column within the sort, adding it last.
+void Grid::sortClicked(int column, bool adding)
+{
+    if (column < 0 || !this->column(column).sortable)
+        return;
+    QList<GridSortColumn> sort = sortColumns();
+    const auto at = std::find_if(sort.begin(), sort.end(),
+                                 [column](const GridSortColumn &s) { return s.column == column; });
+    if (at == sort.end()) {
+        if (!adding)
+            sort.clear();
+        sort.append({column, Qt::AscendingOrder});
+    } else if (!adding && sort.size() > 1) {
+        sort = {*at};
+    } else if (at->order == Qt::AscendingOrder) {
+        at->order = Qt::DescendingOrder;
+    } else {
+        sort.erase(at);
     }
-    m_header->viewport()->update();
-    m_model->rebuild();
-    afterRowsChanged();
+    setSortColumns(sort);
 }
 
 int Grid::rowCount() const
@@ -1115,7 +1296,7 @@ void Grid::afterRowsChanged()
 bool Grid::incrementalSearch(const QString &typed)
 {
     const int col = m_table->currentIndex().isValid() ? m_table->currentIndex().column()
-                                                      : (visibleColumnsInOrder().value(0, -1));
+                                                      : focusableColumn(*this, m_header->logicalIndex(0), 1);
     const int n = rowCount();
     if (col < 0 || n == 0)
         return false;
@@ -1180,11 +1361,14 @@ void Grid::storeLayout(const QString &path, const QString &viewName) const
         o[u"visible"] = isColumnVisible(c);
         o[u"width"] = columnWidth(c);
         o[u"alignment"] = int(column(c).alignment & Qt::AlignHorizontal_Mask);
-        const bool sorted = m_model->sortColumn == c;
-        o[u"sort"] = !sorted ? QStringLiteral("none")
-                             : (m_model->sortOrder == Qt::AscendingOrder ? QStringLiteral("asc")
-                                                                         : QStringLiteral("desc"));
-        o[u"sortIndex"] = sorted ? 0 : -1;
+        const auto &sort = m_model->sort;
+        const auto sorted =
+            std::find_if(sort.begin(), sort.end(), [c](const GridSortColumn &s) { return s.column == c; });
+        if (sorted == sort.end())
+            o[u"sort"] = QStringLiteral("none");
+        else
+            o[u"sort"] = sorted->order == Qt::AscendingOrder ? QStringLiteral("asc") : QStringLiteral("desc");
+        o[u"sortIndex"] = sorted == sort.end() ? -1 : int(sorted - sort.begin());
         o[u"band"] = 0;
         o[u"row"] = 0;
         columns.append(o);
@@ -1243,9 +1427,15 @@ bool Grid::restoreLayout(const QString &path, const QString &viewName)
         int column;
         int position;
     };
+    struct Sorted
+    {
+        int place; // in the sort
+        GridSortColumn sort;
+    };
     std::vector<Placed> placed;
-    int sortColumn = -1;
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    std::vector<int> iconPositions; // where the file has this grid's icon columns
+    std::vector<Sorted> sorted;
+    std::vector<int> realigned;
     for (const QJsonValue &v : view.value(u"columns").toArray()) {
         const QJsonObject o = v.toObject();
         const QString name = o.value(u"name").toString();
@@ -1256,32 +1446,68 @@ bool Grid::restoreLayout(const QString &path, const QString &viewName)
         }
         if (c < 0)
             continue; // a column this view no longer has
-        if (o.contains(u"width") && o.value(u"width").toInt() > 0)
+        const bool icon = isIconColumn(*this, c);
+        if (!icon && o.value(u"width").toInt() > 0)
             m_header->resizeSection(c, o.value(u"width").toInt());
         if (o.contains(u"visible"))
             setColumnVisible(c, o.value(u"visible").toBool());
         if (o.contains(u"alignment")) {
             GridColumn &gc = m_model->columns[size_t(c)];
-            gc.alignment = Qt::Alignment(o.value(u"alignment").toInt()) & Qt::AlignHorizontal_Mask;
+            const Qt::Alignment a = Qt::Alignment(o.value(u"alignment").toInt()) & Qt::AlignHorizontal_Mask;
+            if (a != gc.alignment) {
+                gc.alignment = a;
+                realigned.push_back(c);
+            }
         }
-        if (o.contains(u"position"))
-            placed.push_back({c, o.value(u"position").toInt()});
+        if (o.contains(u"position")) {
+            if (icon)
+                iconPositions.push_back(o.value(u"position").toInt());
+            else
+                placed.push_back({c, o.value(u"position").toInt()});
+        }
         const QString sort = o.value(u"sort").toString();
-        if (sort == QLatin1String("asc") || sort == QLatin1String("desc")) {
-            sortColumn = c;
-            sortOrder = sort == QLatin1String("asc") ? Qt::AscendingOrder : Qt::DescendingOrder;
+        if ((sort == QLatin1String("asc") || sort == QLatin1String("desc")) && column(c).sortable) {
+            const int place = o.value(u"sortIndex").toInt(-1);
+            sorted.push_back({place < 0 ? std::numeric_limits<int>::max() : place,
+                              {c, sort == QLatin1String("asc") ? Qt::AscendingOrder : Qt::DescendingOrder}});
         }
     }
-    std::sort(placed.begin(), placed.end(),
-              [](const Placed &a, const Placed &b) { return a.position < b.position; });
-    for (const Placed &p : placed) {
-        const int target = std::clamp(p.position, 0, m_header->count() - 1);
-        m_header->moveSection(m_header->visualIndex(p.column), target);
+
+    // Icon columns stay where they are. The file's positions count them, so the other columns are
+    // placed by their positions among the other columns alone, into the places left between.
+    for (Placed &p : placed) {
+        p.position -= int(std::count_if(iconPositions.begin(), iconPositions.end(),
+                                        [&p](int icon) { return icon < p.position; }));
     }
-    if (sortColumn >= 0 && column(sortColumn).sortable)
-        sortByColumn(sortColumn, sortOrder);
-    else if (m_model->sortColumn >= 0)
-        clearSort();
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.position < b.position; });
+    QList<int> others;
+    for (int v = 0; v < m_header->count(); ++v) {
+        if (!isIconColumn(*this, m_header->logicalIndex(v)))
+            others << m_header->logicalIndex(v);
+    }
+    for (const Placed &p : placed)
+        others.move(others.indexOf(p.column), std::clamp(p.position, 0, int(others.size()) - 1));
+    QList<int> order;
+    for (int v = 0, k = 0; v < m_header->count(); ++v) {
+        const int l = m_header->logicalIndex(v);
+        order << (isIconColumn(*this, l) ? l : others[k++]);
+    }
+    m_header->placeInOrder(order);
+
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Sorted &a, const Sorted &b) { return a.place < b.place; });
+    QList<GridSortColumn> sort;
+    for (const Sorted &s : sorted)
+        sort << s.sort;
+    if (!sort.isEmpty() || !m_model->sort.empty())
+        setSortColumns(sort);
+    // The view learns of a new alignment only from a change of its cells.
+    if (rowCount() > 0) {
+        for (int c : realigned)
+            emit m_model->dataChanged(m_model->index(0, c), m_model->index(rowCount() - 1, c),
+                                      {Qt::TextAlignmentRole});
+    }
     m_header->placeEditors();
     m_footer->update();
     return true;

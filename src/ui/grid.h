@@ -6,7 +6,6 @@
 #include <QVariant>
 #include <QWidget>
 
-
 class QAbstractItemModel;
 class QItemSelectionModel;
 class QTableView;
@@ -109,6 +108,16 @@ struct GridColumn
     QString name; // key in layout files; empty: the field, or the caption when there is no field
 };
 
+// One column of a sort by several columns: the first one orders the lines, each next one orders
+// the lines the ones before it leave equal.
+struct GridSortColumn
+{
+    int column = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+
+    friend bool operator==(const GridSortColumn &, const GridSortColumn &) = default;
+};
+
 // The program's grid: a read-only table over any item model whose horizontal header names the
 // fields, with formatted columns, footer summaries, a filter row, incremental search, sorting by
 // the shown texts in Turkish order, column hiding, layout files and Excel export. Rows hidden by
@@ -160,9 +169,11 @@ public:
     // Gives the grid the focus with the cursor in the filter row under the given column.
     void focusFilterRow(int column);
 
-    void sortByColumn(int column, Qt::SortOrder order);
-    int sortColumn() const; // -1 when the model's order is shown
-    Qt::SortOrder sortOrder() const;
+    void sortByColumn(int column, Qt::SortOrder order); // by this column alone
+    void setSortColumns(const QList<GridSortColumn> &columns);
+    QList<GridSortColumn> sortColumns() const; // empty when the model's order is shown
+    int sortColumn() const;                    // the first sort column; -1 when there is none
+    Qt::SortOrder sortOrder() const;           // the first sort column's
     void clearSort();
 
     // Lines that pass the filter, in the shown order.
@@ -203,6 +214,7 @@ private:
     void afterRowsChanged();
     bool incrementalSearch(const QString &typed);
     void showColumnMenu(const QPoint &globalPos);
+    void sortClicked(int column, bool adding);
 
     GridModel *m_model = nullptr;
     GridTable *m_table = nullptr;
