@@ -325,7 +325,7 @@ void DesignView::paintPage(QPainter &p)
 
     if (m_showGrid) {
         // Millimetre lines only where they stand apart on screen; every centimetre a bit darker.
-        const double step = pxPerMm() * m_gridStep >= 6 ? m_gridStep : 5;
+        const double step = pxPerMm() * m_gridStep >= 5 ? m_gridStep : 5;
         QPen minor(QColor(0, 90, 200, 28), 0);
         QPen major(QColor(0, 90, 200, 60), 0);
         for (double x = 0; x <= page.paperWidth + 1e-9; x += step) {

@@ -120,6 +120,10 @@ QWidget *PropertiesPanel::buildObjectPage()
     m_top = mmBox();
     m_width = mmBox(0);
     m_height = mmBox(0);
+    m_left->setObjectName(QStringLiteral("sol"));
+    m_top->setObjectName(QStringLiteral("ust"));
+    m_width->setObjectName(QStringLiteral("genislik"));
+    m_height->setObjectName(QStringLiteral("yukseklik"));
     m_left->setToolTip(tr("Kağıdın sol kenarından"));
     m_top->setToolTip(tr("Kağıdın üst kenarından"));
     form->addRow(tr("Sol"), m_left);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -717,6 +718,47 @@ private slots:
         QCOMPARE(doc.page().bands[data].objects.size(), 1);
         QCOMPARE(doc.objectRect({data, 0}).topLeft(), QPointF(30, 28));
         QCOMPARE(doc.page().bands[data].objects[0].top, mmToPx(8));
+    }
+
+    void geometryBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QRectF>("expected"); // mm from the paper's corner
+        // A memo at 30, 25 (50 x 5 mm) in a data band that starts at the top margin.
+        QTest::newRow("sol") << QStringLiteral("sol") << 42.5 << QRectF(42.5, 25, 50, 5);
+        QTest::newRow("üst") << QStringLiteral("ust") << 12.0 << QRectF(30, 12, 50, 5);
+        QTest::newRow("genişlik") << QStringLiteral("genislik") << 71.0 << QRectF(30, 25, 71, 5);
+        QTest::newRow("yükseklik") << QStringLiteral("yukseklik") << 8.5 << QRectF(30, 25, 50, 8.5);
+    }
+
+    // The boxes speak millimetres from the paper's corner; the file keeps pixels from the band's.
+    void geometryBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(double, value);
+        QFETCH(QRectF, expected);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        doc.addBand(Band::Kind::MasterData);
+        doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(30, 25));
+        auto *spin = w.properties()->findChild<QDoubleSpinBox *>(box);
+        QVERIFY(spin);
+        spin->setValue(value);
+        const QRectF got = doc.objectRect({0, 0});
+        QVERIFY2(std::abs(got.left() - expected.left()) < 1e-9 &&
+                     std::abs(got.top() - expected.top()) < 1e-9 &&
+                     std::abs(got.width() - expected.width()) < 1e-9 &&
+                     std::abs(got.height() - expected.height()) < 1e-9,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(got.left())
+                                .arg(got.top())
+                                .arg(got.width())
+                                .arg(got.height())));
+        const Object &o = doc.page().bands[0].objects[0];
+        QVERIFY(std::abs(o.top - mmToPx(expected.top() - 10)) < 1e-9); // the band starts at 10 mm
     }
 
     void pageAndBandProperties()
