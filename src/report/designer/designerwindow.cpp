@@ -185,7 +185,7 @@ void DesignerWindow::buildActions()
     connect(copyAction, &QAction::triggered, this, &DesignerWindow::copy);
     QAction *pasteAction = make("yapistir", tr("Yapıştır"), QKeySequence::Paste);
     connect(pasteAction, &QAction::triggered, this, &DesignerWindow::paste);
-    QAction *remove = make("sil", tr("Sil"));
+    QAction *remove = make("sil", tr("Sil"), QKeySequence::Delete); // text boxes keep their own Delete
     connect(remove, &QAction::triggered, &m_doc, &DesignDocument::deleteSelection);
     QAction *all = make("tumunuSec", tr("Tümünü Seç"), QKeySequence::SelectAll);
     connect(all, &QAction::triggered, this, [this] {

@@ -14,6 +14,8 @@ class DesignView;
 class FieldList;
 class PropertiesPanel;
 
+// The designer's window: the page in the middle, the fields on the left, the properties on the
+// right. Its commands call the document; its dialogs only ask.
 class DesignerWindow : public QMainWindow
 {
     Q_OBJECT

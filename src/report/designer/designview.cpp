@@ -507,7 +507,7 @@ QList<double> DesignView::otherEdges(Qt::Orientation o) const
 }
 
 // The nearest edge within reach, or the grid.
-double DesignView::snapX(double v, const QList<double> &edges) const
+double DesignView::snapValue(double v, const QList<double> &edges) const
 {
     const double reach = SnapPixels / pxPerMm();
     double best = reach;
@@ -531,8 +531,8 @@ QPointF DesignView::snapMove(const QPointF &delta) const
     // Snap whichever edge of the grabbed object comes nearer to something.
     const auto axis = [&](double lo, double hi, Qt::Orientation o) {
         const QList<double> edges = otherEdges(o);
-        const double a = snapX(lo, edges) - lo;
-        const double b = snapX(hi, edges) - hi;
+        const double a = snapValue(lo, edges) - lo;
+        const double b = snapValue(hi, edges) - hi;
         const double reach = SnapPixels / pxPerMm();
         const bool aEdge =
             std::any_of(edges.begin(), edges.end(), [&](double e) { return std::abs(e - lo) < reach; });
@@ -558,13 +558,13 @@ QRectF DesignView::snapResize(QRectF r) const
     static const int movesTop[] = {1, 1, 1, 0, 0, 0, 0, 0};
     static const int movesBottom[] = {0, 0, 0, 0, 1, 1, 1, 0};
     if (movesLeft[m_handle])
-        r.setLeft(snapX(r.left(), xs));
+        r.setLeft(snapValue(r.left(), xs));
     if (movesRight[m_handle])
-        r.setRight(snapX(r.right(), xs));
+        r.setRight(snapValue(r.right(), xs));
     if (movesTop[m_handle])
-        r.setTop(snapX(r.top(), ys));
+        r.setTop(snapValue(r.top(), ys));
     if (movesBottom[m_handle])
-        r.setBottom(snapX(r.bottom(), ys));
+        r.setBottom(snapValue(r.bottom(), ys));
     return r;
 }
 

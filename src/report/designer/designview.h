@@ -77,7 +77,7 @@ private:
     int bandEdgeAt(const QPointF &mm) const; // the band whose bottom edge is under the mouse, or -1
     QList<QRectF> handles(const QRectF &r) const;
     QRectF liveRect(const ItemRef &ref) const; // where an object stands during a drag
-    double snapX(double xMm, const QList<double> &edges) const;
+    double snapValue(double xMm, const QList<double> &edges) const;
     QPointF snapMove(const QPointF &delta) const;
     QRectF snapResize(QRectF r) const;
     QList<double> otherEdges(Qt::Orientation o) const;

@@ -557,7 +557,13 @@ private slots:
         QCOMPARE(doc.page().objects[1].text, QStringLiteral("[Fr_Tutar.\"TUTAR\"]"));
         QCOMPARE(doc.undoStack()->count(), steps);
 
+        // Delete in the text box deletes letters, not the objects.
         text->setFocus();
+        text->moveCursor(QTextCursor::Start);
+        QTest::keyClick(text, Qt::Key_Delete);
+        QCOMPARE(text->toPlainText(), QStringLiteral("Fr_Senet.\"BORCLU\"]"));
+        QCOMPARE(doc.page().objects.size(), 2);
+
         text->setPlainText(QStringLiteral("Ödeme: [Fr_Tutar.\"TUTAR\"]"));
         w.view()->setFocus();
         QCOMPARE(doc.page().objects[0].text, QStringLiteral("Ödeme: [Fr_Tutar.\"TUTAR\"]"));
