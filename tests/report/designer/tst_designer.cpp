@@ -285,6 +285,7 @@ private slots:
         QVERIFY(qGray(shown.pixel(w.view()->toView(QPointF(52.5, 5)))) > 200);
 
         dropField(w, QStringLiteral("BORCLU"), QPointF(30, 40));
+        dropField(w, QStringLiteral("Senet_Yazi"), QPointF(30, 50));
         // A picture object does print: it shows that the PDF's image list would see a picture.
         Object logo = DesignDocument::newObject(Object::Kind::Picture);
         logo.picture = scanPng(QSize(60, 60));
@@ -296,7 +297,8 @@ private slots:
         w.fillReport(report);
         QVERIFY2(report.prepare(), qPrintable(report.errorText()));
         const PreparedPage &page = report.pages().first();
-        QCOMPARE(page.items.first().text, QStringLiteral("Ali"));
+        QCOMPARE(page.items[0].text, QStringLiteral("Ali"));
+        QCOMPARE(page.items[1].text, QStringLiteral("YÜZ.TL / .Kr ")); // asked of the application
         QVERIFY(!page.printBackground);
         QImage screen(210, 297, QImage::Format_RGB32); // one pixel a millimetre
         screen.fill(Qt::white);
@@ -312,6 +314,7 @@ private slots:
         QCOMPARE(loaded.tmpl().pages[0].backPicture, doc.page().backPicture);
         MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("Ali")}});
         loaded.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+        loaded.setVariableCallback(noteSources().callback);
         QVERIFY(loaded.prepare());
         const QString pdf = dir.filePath(QStringLiteral("tarama.pdf"));
         exportPdf(loaded.pages(), pdf);
