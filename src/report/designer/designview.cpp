@@ -599,12 +599,6 @@ void DesignView::mousePressEvent(QMouseEvent *event)
         m_doc->addObject(o, at);
         return;
     }
-    m_band = bandEdgeAt(mm);
-    if (m_band >= 0) {
-        m_bandBottom = m_doc->bandRect(m_band).bottom();
-        m_drag = Drag::BandHeight;
-        return;
-    }
     m_handle = handleAt(mm);
     if (m_handle >= 0) {
         m_primary = m_doc->selectedObjects().first();
@@ -631,6 +625,13 @@ void DesignView::mousePressEvent(QMouseEvent *event)
         m_drag = Drag::Move;
         return;
     }
+    // A band's lower edge where no object lies over it.
+    m_band = bandEdgeAt(mm);
+    if (m_band >= 0) {
+        m_bandBottom = m_doc->bandRect(m_band).bottom();
+        m_drag = Drag::BandHeight;
+        return;
+    }
     m_drag = Drag::Rubber;
     m_rubber = QRectF(mm, mm);
 }
@@ -649,10 +650,10 @@ void DesignView::mouseMoveEvent(QMouseEvent *event)
         const int h = handleAt(mm);
         if (h >= 0)
             viewport()->setCursor(shapes[h]);
-        else if (bandEdgeAt(mm) >= 0)
-            viewport()->setCursor(Qt::SplitVCursor);
         else if (objectAt(mm).isObject())
             viewport()->setCursor(Qt::SizeAllCursor);
+        else if (bandEdgeAt(mm) >= 0)
+            viewport()->setCursor(Qt::SplitVCursor);
         else
             viewport()->unsetCursor();
         return;
