@@ -881,6 +881,12 @@ void DesignDocument::setScan(const QByteArray &encoded)
     Page &p = s.tmpl.pages[m_page];
     s.scanOriginal = encoded;
     s.scanPlacement = {0, 0, p.paperWidth};
+    // A scanner writes its resolution into the picture, so the scan can lie at the form's true
+    // size. 72 and 96 dpi are what programs write when they know nothing; then fit the paper.
+    const QImage scan = QImage::fromData(encoded);
+    const double dpi = scan.dotsPerMeterX() * 0.0254;
+    if (!scan.isNull() && dpi >= 100 && dpi <= 1200)
+        s.scanPlacement.width = scan.width() / dpi * 25.4;
     p.backPicture = encoded.isEmpty() ? QByteArray() : composeScan(encoded, s.scanPlacement, p);
     if (encoded.isEmpty())
         p.printBackPicture = false;

@@ -331,6 +331,32 @@ private slots:
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Ali")));
     }
 
+    void scanLiesAtItsScannedSize_data()
+    {
+        QTest::addColumn<int>("dotsPerMeter");
+        QTest::addColumn<double>("width"); // mm the scan covers
+        QTest::newRow("254 dpi: 1000 nokta 100 mm") << 10000 << 100.0;
+        QTest::newRow("96 dpi: bilinmiyor, kağıt genişliği") << 3780 << 210.0;
+        QTest::newRow("72 dpi: bilinmiyor, kağıt genişliği") << 2835 << 210.0;
+    }
+
+    void scanLiesAtItsScannedSize()
+    {
+        QFETCH(int, dotsPerMeter);
+        QFETCH(double, width);
+        QImage image(1000, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        DesignDocument doc;
+        doc.setScan(bytes);
+        QVERIFY(std::abs(doc.scanPlacement().width - width) < 0.01);
+    }
+
     // A form smaller than A4: its scan first lies at the top of the A4 page; once the paper is
     // made the form's size the scan covers it exactly, as it was scanned, not stretched.
     void scanKeepsItsPlaceWhenThePaperChanges()
