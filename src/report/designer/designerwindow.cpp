@@ -252,7 +252,8 @@ void DesignerWindow::buildActions()
     connect(placeScan, &QAction::triggered, this, &DesignerWindow::onPlaceScan);
     QAction *moveScan = make("taramaTasi", tr("Taramayı Fareyle Taşı"));
     moveScan->setCheckable(true);
-    moveScan->setToolTip(tr("Açıkken fare ve ok tuşları nesneleri değil taranmış formu taşır"));
+    moveScan->setToolTip(tr("Açıkken fare ve ok tuşları nesneleri değil taranmış formu taşır;\n"
+                            "Shift ile ok tuşları taramayı büyütür ya da küçültür"));
     connect(moveScan, &QAction::toggled, m_view, &DesignView::setMovingScan);
     QAction *removeScan = make("taramaKaldir", tr("Taramayı Kaldır"));
     connect(removeScan, &QAction::triggered, this, [this] { m_doc.setScan({}); });

@@ -826,8 +826,12 @@ void DesignView::keyPressEvent(QKeyEvent *event)
     }
     if (m_movingScan && m_doc->hasScan()) {
         ScanPlacement at = m_doc->scanPlacement();
-        at.x += pxToMm(d.x());
-        at.y += pxToMm(d.y());
+        if (resize) { // right and up make it wider, left and down narrower
+            at.width = std::max(1.0, at.width + pxToMm(d.x() - d.y()));
+        } else {
+            at.x += pxToMm(d.x());
+            at.y += pxToMm(d.y());
+        }
         m_doc->placeScan(at);
         return;
     }

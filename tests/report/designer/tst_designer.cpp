@@ -415,8 +415,12 @@ private slots:
         QCOMPARE(at.width, 210.0);
         QTest::keyClick(w.view(), Qt::Key_Left, Qt::ControlModifier);
         QVERIFY(std::abs(doc.scanPlacement().x - (at.x - 0.1)) < 1e-9);
+        QTest::keyClick(w.view(), Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY(std::abs(doc.scanPlacement().width - 211) < 1e-9);
+        QVERIFY(std::abs(doc.scanPlacement().x - (at.x - 0.1)) < 1e-9);
         QCOMPARE(doc.objectRect({-1, 0}), memo);
 
+        doc.undoStack()->undo();
         doc.undoStack()->undo();
         doc.undoStack()->undo();
         QCOMPARE(doc.scanPlacement(), ScanPlacement({0, 0, 210}));
