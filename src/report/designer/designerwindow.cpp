@@ -111,7 +111,7 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
     propDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     propDock->setWidget(m_properties);
     addDockWidget(Qt::RightDockWidgetArea, propDock);
-    resizeDocks({fieldDock, propDock}, {200, 300}, Qt::Horizontal);
+    resizeDocks({fieldDock, propDock}, {180, 270}, Qt::Horizontal);
 
     m_status = new QLabel;
     statusBar()->addWidget(m_status, 1);
@@ -310,11 +310,15 @@ void DesignerWindow::buildActions()
     alignButton->setMenu(alignMenu);
     alignButton->setPopupMode(QToolButton::InstantPopup);
     main->addWidget(alignButton);
-    main->addSeparator();
-    main->addActions({addScan, moveScan});
-    main->addSeparator();
-    main->addActions({grid, snap});
-    main->addSeparator();
+    // The form and the view on a second row, so that nothing hides behind an overflow arrow.
+    addToolBarBreak();
+    QToolBar *look = addToolBar(tr("Görünüm"));
+    look->setObjectName(QStringLiteral("gorunumCubugu"));
+    look->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    look->addActions({addScan, moveScan});
+    look->addSeparator();
+    look->addActions({grid, snap});
+    look->addSeparator();
     m_zoomBox = new QComboBox;
     m_zoomBox->setEditable(false);
     for (int z : {50, 75, 100, 150, 200, 300, 400})
@@ -339,12 +343,12 @@ void DesignerWindow::buildActions()
             m_zoomBox->setCurrentIndex(m_zoomBox->count() - 1);
         }
     });
-    main->addWidget(new QLabel(tr(" Yakınlık ")));
-    main->addWidget(m_zoomBox);
+    look->addWidget(new QLabel(tr(" Yakınlık ")));
+    look->addWidget(m_zoomBox);
     m_pageBox = new QComboBox;
     connect(m_pageBox, &QComboBox::activated, &m_doc, &DesignDocument::setCurrentPage);
-    main->addWidget(new QLabel(tr(" Sayfa ")));
-    main->addWidget(m_pageBox);
+    look->addWidget(new QLabel(tr(" Sayfa ")));
+    look->addWidget(m_pageBox);
 }
 
 void DesignerWindow::open(const QString &path)
