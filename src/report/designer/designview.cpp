@@ -856,14 +856,18 @@ void DesignView::wheelEvent(QWheelEvent *event)
 
 void DesignView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasFormat(mimeType()))
-        event->acceptProposedAction();
+    if (event->mimeData()->hasFormat(mimeType())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void DesignView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData()->hasFormat(mimeType()))
-        event->acceptProposedAction();
+    if (event->mimeData()->hasFormat(mimeType())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void DesignView::dropEvent(QDropEvent *event)
@@ -876,7 +880,8 @@ void DesignView::dropEvent(QDropEvent *event)
         mm = QPointF(std::round(mm.x() / m_gridStep) * m_gridStep,
                      std::round(mm.y() / m_gridStep) * m_gridStep);
     m_doc->addObject(DesignDocument::newFieldObject(text), mm);
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     setFocus();
 }
 

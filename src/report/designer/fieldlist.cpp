@@ -38,6 +38,7 @@ FieldList::FieldList(QWidget *parent)
     setHeaderHidden(true);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setRootIsDecorated(true);
 }

@@ -22,6 +22,8 @@ public:
 protected:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    // Only copies: a move would take the field out of the list once dropped.
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 };
 
 } // namespace report::designer

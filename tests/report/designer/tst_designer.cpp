@@ -54,12 +54,16 @@ void dropField(DesignerWindow &w, const QString &item, const QPointF &mm)
     std::unique_ptr<QMimeData> mime(w.fieldList()->mimeFor(found));
     QVERIFY(mime);
     const QPoint at = w.view()->toView(mm);
-    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    // Offered as a move too: the list would then drop the field, so the view must take a copy.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w.view()->viewport(), &enter);
     QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, offered, mime.get(), Qt::LeftButton, Qt::NoModifier, QEvent::Drop);
+    drop.setDropAction(Qt::MoveAction);
     QCoreApplication::sendEvent(w.view()->viewport(), &drop);
     QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
 }
 
 // Every element with its attributes, in document order: what a file says, whatever its layout.
