@@ -253,6 +253,22 @@ void BM_Sort_TextColumnAgain(benchmark::State &state)
     }
 }
 
+// Ctrl+click on a second header after the first: the dates repeat, so the names order most lines.
+void BM_Sort_SecondColumn(benchmark::State &state)
+{
+    Timing timing(state, g_oneColumn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = makeGrid();
+        grid->sortByColumn(0, Qt::AscendingOrder);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        grid->setSortColumns({{0, Qt::AscendingOrder}, {TextColumn, Qt::AscendingOrder}});
+        timing.add(double(t.nsecsElapsed()) / 1e9);
+    }
+}
+
 void exportBench(benchmark::State &state, bool xlsx)
 {
     Timing timing(state, g_allColumns);
@@ -289,6 +305,7 @@ BENCHMARK(BM_Filter_NextKeystroke)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Filter_AmountOperator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Sort_TextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort_TextColumnAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sort_SecondColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 // .xlsx first: its writer streams rows to disk, so the peak it prints is its own.
 BENCHMARK(BM_Export_Xlsx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Export_Xls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -500,7 +500,8 @@ public:
         for (int l = 0; l < m_editors.size(); ++l) {
             QLineEdit *e = m_editors[l];
             const bool show =
-                filterRowVisible && !isSectionHidden(l) && m_model->columns[size_t(l)].filterable;
+                filterRowVisible && !isSectionHidden(l) && m_model->columns[size_t(l)].filterable &&
+                m_model->columns[size_t(l)].kind != GridColumn::Kind::Icon; // an icon has no text to match
             e->setVisible(show);
             if (show)
                 e->setGeometry(sectionViewportPosition(l), captionHeight, sectionSize(l), h);
@@ -1110,10 +1111,8 @@ void Grid::focusFilterRow(int column)
     if (!m_header->filterRowVisible)
         setFilterRowVisible(true);
     QLineEdit *e = m_header->editor(column);
-    if (!e || e->isHidden()) {
-        const QList<int> shown = visibleColumnsInOrder();
-        e = shown.isEmpty() ? nullptr : m_header->editor(shown.first());
-    }
+    if (!e || e->isHidden())
+        e = m_header->editor(focusableColumn(*this, m_header->logicalIndex(0), 1));
     if (!e)
         return;
     e->show();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -23,8 +24,11 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <memory>
+
 using ui::Grid;
 using ui::GridColumn;
+using ui::GridSortColumn;
 
 namespace {
 
@@ -88,6 +92,70 @@ QStringList names(const Grid &grid)
     for (int i = 0; i < grid.rowCount(); ++i)
         out << grid.displayText(i, Borclu);
     return out;
+}
+
+// The sort as the user reads it off the header: "Borçlu ↑ Tahsil ↓".
+QString sortText(const Grid &grid)
+{
+    QStringList out;
+    for (const GridSortColumn &s : grid.sortColumns())
+        out << grid.column(s.column).caption + (s.order == Qt::AscendingOrder ? u" ↑" : u" ↓");
+    return out.join(u' ');
+}
+
+// "Borçlu" clicks the caption, "Ctrl+Borçlu" clicks it with Ctrl held.
+void clickCaption(const Grid &grid, QString caption)
+{
+    const bool ctrl = caption.startsWith(u"Ctrl+");
+    if (ctrl)
+        caption = caption.mid(5);
+    const int column = grid.columnIndex(caption);
+    QVERIFY2(column >= 0, qPrintable(caption));
+    QHeaderView *header = grid.view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(column) + 20, 8));
+}
+
+// A list with a state icon in front, as the note list has, and two more to be stepped over: one
+// between the text columns, one at the end.
+enum IconCol { Simge, SBorclu, AraSimge, STutar, SonSimge };
+
+std::unique_ptr<Grid> iconGrid(QAbstractItemModel *model)
+{
+    auto grid = std::make_unique<Grid>();
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("document"));
+    grid->addColumn(GridColumn(QString(), QString(), 23).withIcon(icon).named(QStringLiteral("simge")));
+    grid->addColumn(GridColumn(QStringLiteral("Borçlu"), QStringLiteral("BORCLU"), 120));
+    grid->addColumn(GridColumn(QString(), QString(), 23).withIcon(icon).named(QStringLiteral("ara_simge")));
+    grid->addColumn(GridColumn(QStringLiteral("Senet Tutar"), QStringLiteral("TUTAR"), 100));
+    grid->addColumn(GridColumn(QString(), QString(), 23).withIcon(icon).named(QStringLiteral("son_simge")));
+    grid->setModel(model);
+    grid->resize(500, 300);
+    grid->show();
+    return grid;
+}
+
+// Presses on the middle of a caption and lets go at `to`, in the header's viewport.
+void dragCaption(QHeaderView *header, int column, QPoint to)
+{
+    const QPoint from(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 8);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), (from + to) / 2);
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QJsonObject readJson(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
 }
 
 } // namespace
@@ -296,6 +364,102 @@ private slots:
         QCOMPARE(grid->sortColumn(), -1);
         QCOMPARE(grid->sourceRow(0), 0);
         QCOMPARE(grid->sourceRow(5), 5);
+    }
+
+    void headerClicksSortBySeveralColumns_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("lines");
+        // Tahsil shows "", "False" or "True": ties that the next column orders.
+        const QStringList byTahsil{QStringLiteral("İnci"),     QStringLiteral("Zeynep"),
+                                   QStringLiteral("ılgaz"),    QStringLiteral("can"),
+                                   QStringLiteral("Işık Ltd"), QStringLiteral("Çelik")};
+        QTest::newRow("tık") << QStringList{QStringLiteral("Tahsil")} << QStringLiteral("Tahsil ↑")
+                             << byTahsil;
+        QTest::newRow("Ctrl+tık boşken")
+            << QStringList{QStringLiteral("Ctrl+Tahsil")} << QStringLiteral("Tahsil ↑") << byTahsil;
+        QTest::newRow("Ctrl+tık ekler")
+            << QStringList{QStringLiteral("Tahsil"), QStringLiteral("Ctrl+Borçlu")}
+            << QStringLiteral("Tahsil ↑ Borçlu ↑")
+            << QStringList{QStringLiteral("İnci"),  QStringLiteral("Zeynep"), QStringLiteral("can"),
+                           QStringLiteral("ılgaz"), QStringLiteral("Çelik"),  QStringLiteral("Işık Ltd")};
+        QTest::newRow("Ctrl+tık yeniden: ters")
+            << QStringList{QStringLiteral("Tahsil"), QStringLiteral("Ctrl+Borçlu"),
+                           QStringLiteral("Ctrl+Borçlu")}
+            << QStringLiteral("Tahsil ↑ Borçlu ↓")
+            << QStringList{QStringLiteral("Zeynep"), QStringLiteral("İnci"),     QStringLiteral("ılgaz"),
+                           QStringLiteral("can"),    QStringLiteral("Işık Ltd"), QStringLiteral("Çelik")};
+        QTest::newRow("Ctrl+tık üçüncü kez: çıkar")
+            << QStringList{QStringLiteral("Tahsil"), QStringLiteral("Ctrl+Borçlu"),
+                           QStringLiteral("Ctrl+Borçlu"), QStringLiteral("Ctrl+Borçlu")}
+            << QStringLiteral("Tahsil ↑") << byTahsil;
+        QTest::newRow("Ctrl+tık ilk sütunu yerinde ters çevirir")
+            << QStringList{QStringLiteral("Tahsil"), QStringLiteral("Ctrl+Borçlu"),
+                           QStringLiteral("Ctrl+Tahsil")}
+            << QStringLiteral("Tahsil ↓ Borçlu ↑")
+            << QStringList{QStringLiteral("Çelik"), QStringLiteral("Işık Ltd"), QStringLiteral("can"),
+                           QStringLiteral("ılgaz"), QStringLiteral("İnci"),     QStringLiteral("Zeynep")};
+        QTest::newRow("düz tık sıradaki sütuna: yalnız o")
+            << QStringList{QStringLiteral("Tahsil"), QStringLiteral("Ctrl+Borçlu"), QStringLiteral("Borçlu")}
+            << QStringLiteral("Borçlu ↑")
+            << QStringList{QStringLiteral("can"),      QStringLiteral("Çelik"), QStringLiteral("ılgaz"),
+                           QStringLiteral("Işık Ltd"), QStringLiteral("İnci"),  QStringLiteral("Zeynep")};
+        QTest::newRow("düz tık başka sütuna: yalnız o")
+            << QStringList{QStringLiteral("Tahsil"), QStringLiteral("Ctrl+Borçlu"),
+                           QStringLiteral("Vade Tarihi")}
+            << QStringLiteral("Vade Tarihi ↑")
+            << QStringList{QStringLiteral("Çelik"),    QStringLiteral("can"),  QStringLiteral("ılgaz"),
+                           QStringLiteral("Işık Ltd"), QStringLiteral("İnci"), QStringLiteral("Zeynep")};
+        QTest::newRow("tek sütuna üç tık: sıralama biter")
+            << QStringList{QStringLiteral("Borçlu"), QStringLiteral("Borçlu"), QStringLiteral("Borçlu")}
+            << QString()
+            << QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("ılgaz"), QStringLiteral("İnci"),
+                           QStringLiteral("Çelik"),    QStringLiteral("can"),   QStringLiteral("Zeynep")};
+    }
+    void headerClicksSortBySeveralColumns()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, lines);
+        for (const QString &caption : clicks)
+            clickCaption(*grid, caption);
+        QCOMPARE(sortText(*grid), sort);
+        QCOMPARE(names(*grid), lines);
+    }
+
+    void headerShowsAnArrowOnEachSortColumn()
+    {
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const auto caption = [header](int column) {
+            return header
+                ->grab(QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column), 23))
+                .toImage();
+        };
+        const QImage plainTahsil = caption(Odendi);
+        const QImage plainBorclu = caption(Borclu);
+        const QImage plainVade = caption(Vade);
+        grid->setSortColumns({{Odendi, Qt::DescendingOrder}, {Borclu, Qt::AscendingOrder}});
+        QVERIFY(caption(Odendi) != plainTahsil);
+        QVERIFY(caption(Borclu) != plainBorclu);
+        QCOMPARE(caption(Vade), plainVade);
+        const QImage descending = caption(Odendi);
+        grid->setSortColumns({{Odendi, Qt::AscendingOrder}});
+        QVERIFY(caption(Odendi) != descending); // the arrow turns round
+        QCOMPARE(caption(Borclu), plainBorclu);
+    }
+
+    void ctrlClickOnAColumnThatCannotBeSorted()
+    {
+        Grid list;
+        list.addColumn(GridColumn(QStringLiteral("Borçlu"), QStringLiteral("BORCLU")));
+        list.addColumn(GridColumn(QStringLiteral("Şablon Adı"), QStringLiteral("SIFRE")).notSortable());
+        list.setModel(model);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        clickCaption(list, QStringLiteral("Borçlu"));
+        clickCaption(list, QStringLiteral("Ctrl+Şablon Adı"));
+        QCOMPARE(sortText(list), QStringLiteral("Borçlu ↑"));
     }
 
     void sortComparesTheShownTexts()
@@ -511,6 +675,160 @@ private slots:
         QVERIFY(view->horizontalHeader()->height() > 23); // the filter row lies under the captions
     }
 
+    void keysStepOverIconColumns_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("toLine");
+        QTest::addColumn<int>("toColumn");
+        QTest::newRow("sağa, aradaki simgenin üstünden")
+            << 0 << int(SBorclu) << int(Qt::Key_Right) << 0 << int(STutar);
+        QTest::newRow("sola, aradaki simgenin üstünden")
+            << 0 << int(STutar) << int(Qt::Key_Left) << 0 << int(SBorclu);
+        QTest::newRow("sola, baştaki simge: yerinde")
+            << 2 << int(SBorclu) << int(Qt::Key_Left) << 2 << int(SBorclu);
+        QTest::newRow("sağa, sondaki simge: yerinde")
+            << 2 << int(STutar) << int(Qt::Key_Right) << 2 << int(STutar);
+        QTest::newRow("Home") << 1 << int(STutar) << int(Qt::Key_Home) << 1 << int(SBorclu);
+        QTest::newRow("End") << 1 << int(SBorclu) << int(Qt::Key_End) << 1 << int(STutar);
+        QTest::newRow("Tab satır sonunda") << 1 << int(STutar) << int(Qt::Key_Tab) << 2 << int(SBorclu);
+        QTest::newRow("Shift+Tab satır başında")
+            << 1 << int(SBorclu) << int(Qt::Key_Backtab) << 0 << int(STutar);
+    }
+    void keysStepOverIconColumns()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(int, toLine);
+        QFETCH(int, toColumn);
+        const auto list = iconGrid(model);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QTableView *view = list->view();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(line, column));
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(view->currentIndex().row(), toLine);
+        QCOMPARE(view->currentIndex().column(), toColumn);
+    }
+
+    void currentCellNeverRestsOnAnIconColumn()
+    {
+        const auto list = iconGrid(model);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QTableView *view = list->view();
+        QCOMPARE(view->currentIndex().column(), int(SBorclu)); // not the icon in front
+
+        view->setCurrentIndex(view->model()->index(0, STutar));
+        const auto click = [view](int line, int column) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(line, column)).center());
+        };
+        click(3, Simge); // the line is taken, the column stays
+        QCOMPARE(list->currentRow(), 3);
+        QCOMPARE(view->currentIndex().column(), int(STutar));
+        click(4, SonSimge);
+        QCOMPARE(list->currentRow(), 4);
+        QCOMPARE(view->currentIndex().column(), int(STutar));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(view->model()->index(1, AraSimge)).center());
+        QCOMPARE(view->currentIndex().column(), int(STutar));
+
+        list->sortByColumn(SBorclu, Qt::DescendingOrder); // the grid moves the cursor itself
+        QVERIFY(view->currentIndex().isValid());
+        QCOMPARE(list->column(view->currentIndex().column()).kind, GridColumn::Kind::Text);
+        list->setCurrentRow(5);
+        QCOMPARE(list->column(view->currentIndex().column()).kind, GridColumn::Kind::Text);
+    }
+
+    void iconColumnsHaveNoFilterEditor()
+    {
+        const auto list = iconGrid(model);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->focusFilterRow(Simge);
+        QVERIFY(list->filterEditor(Simge)->isHidden());
+        QVERIFY(list->filterEditor(AraSimge)->isHidden());
+        QVERIFY(list->filterEditor(SBorclu)->hasFocus());
+        QVERIFY(list->filterEditor(STutar)->isVisible());
+    }
+
+    void iconColumnsStayInPlace_data()
+    {
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<int>("onto");
+        QTest::addColumn<bool>("rightHalf");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("baştaki simge sürüklenmez")
+            << int(Simge) << int(STutar) << true << QList<int>{Simge, SBorclu, AraSimge, STutar, SonSimge};
+        QTest::newRow("aradaki simge sürüklenmez")
+            << int(AraSimge) << int(Simge) << false << QList<int>{Simge, SBorclu, AraSimge, STutar, SonSimge};
+        QTest::newRow("simgenin önüne bırakılan sütun ondan sonraya gelir")
+            << int(STutar) << int(Simge) << false << QList<int>{Simge, STutar, AraSimge, SBorclu, SonSimge};
+        QTest::newRow("sondaki simgenin arkasına bırakılan sütun ondan önceye gelir")
+            << int(SBorclu) << int(SonSimge) << true
+            << QList<int>{Simge, STutar, AraSimge, SBorclu, SonSimge};
+    }
+    void iconColumnsStayInPlace()
+    {
+        QFETCH(int, dragged);
+        QFETCH(int, onto);
+        QFETCH(bool, rightHalf);
+        QFETCH(QList<int>, order);
+        const auto list = iconGrid(model);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QHeaderView *header = list->view()->horizontalHeader();
+        const int x = header->sectionViewportPosition(onto) + (rightHalf ? header->sectionSize(onto) - 3 : 3);
+        dragCaption(header, dragged, QPoint(x, 8));
+        QCOMPARE(list->visibleColumnsInOrder(), order);
+    }
+
+    void iconColumnsKeepTheirWidth()
+    {
+        const auto list = iconGrid(model);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QHeaderView *header = list->view()->horizontalHeader();
+        const auto dragRightEdge = [header](int column) {
+            const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, 8);
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+            QTest::mouseMove(header->viewport(), edge + QPoint(20, 0));
+            QTest::mouseMove(header->viewport(), edge + QPoint(40, 0));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+        };
+        dragRightEdge(SBorclu);
+        QCOMPARE(list->columnWidth(SBorclu), 160); // a text column can be sized so
+        dragRightEdge(Simge);
+        dragRightEdge(AraSimge);
+        QCOMPARE(list->columnWidth(Simge), 23);
+        QCOMPARE(list->columnWidth(AraSimge), 23);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                           QPoint(header->sectionViewportPosition(Simge) + 22, 8));
+        QCOMPARE(list->columnWidth(Simge), 23);
+        list->setFitColumnsToWidth(true);
+        list->setFitColumnsToWidth(false);
+        QCOMPARE(list->columnWidth(SonSimge), 23);
+    }
+
+    void layoutRestoreLeavesIconColumnsInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senetler"));
+        // Written before icon columns stayed put: the front icon dragged in between, and wider.
+        writeFile(path, R"({"format": "pagrimo-grid-layout", "version": 1, "views": {"liste": {"columns": [
+            {"name": "simge", "position": 1, "width": 80},
+            {"name": "TUTAR", "position": 0},
+            {"name": "BORCLU", "position": 3}]}}})");
+        const auto list = iconGrid(model);
+        QVERIFY(list->restoreLayout(path, QStringLiteral("liste")));
+        QCOMPARE(list->visibleColumnsInOrder(), (QList<int>{Simge, STutar, AraSimge, SBorclu, SonSimge}));
+        QCOMPARE(list->columnWidth(Simge), 23);
+
+        list->storeLayout(path, QStringLiteral("liste"));
+        const auto fresh = iconGrid(model);
+        QVERIFY(fresh->restoreLayout(path, QStringLiteral("liste")));
+        QCOMPARE(fresh->visibleColumnsInOrder(), (QList<int>{Simge, STutar, AraSimge, SBorclu, SonSimge}));
+    }
+
     void filterRowScrollsWithTheColumns()
     {
         grid->resize(200, 300);
@@ -578,6 +896,109 @@ private slots:
         QVERIFY(fresh.restoreLayout(path, QStringLiteral("liste")));
         QCOMPARE(fresh.columnWidth(Borclu), 222);
         QCOMPARE(fresh.visibleColumnsInOrder(), (QList<int>{Vade, Tutar, Borclu, Odendi, Sifre}));
+    }
+
+    void layoutKeepsTheWholeSort()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senetler"));
+        grid->setSortColumns({{Odendi, Qt::DescendingOrder}, {Borclu, Qt::AscendingOrder}});
+        const QStringList lines = names(*grid);
+        grid->storeLayout(path, QStringLiteral("liste"));
+
+        const QJsonObject root = readJson(path);
+        QCOMPARE(root[u"version"].toInt(), 2);
+        QStringList stored;
+        for (const QJsonValue &c : root[u"views"][u"liste"][u"columns"].toArray())
+            stored << c[u"name"].toString() + u' ' + c[u"sort"].toString() + u' ' +
+                          QString::number(c[u"sortIndex"].toInt());
+        QCOMPARE(stored, (QStringList{QStringLiteral("VADE_TARIHI none -1"), QStringLiteral("TUTAR none -1"),
+                                      QStringLiteral("BORCLU asc 1"), QStringLiteral("ODENDI desc 0"),
+                                      QStringLiteral("SIFRE none -1")}));
+
+        Grid fresh;
+        addColumns(fresh);
+        fresh.setModel(model);
+        QVERIFY(fresh.restoreLayout(path, QStringLiteral("liste")));
+        QCOMPARE(sortText(fresh), QStringLiteral("Tahsil ↓ Borçlu ↑"));
+        QCOMPARE(names(fresh), lines);
+    }
+
+    void layoutSortIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("columns");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("sürüm 1: tek sütun")
+            << QByteArray(R"([{"name": "VADE_TARIHI", "sort": "none", "sortIndex": -1},
+                              {"name": "BORCLU", "sort": "desc", "sortIndex": 0}])")
+            << 1 << QStringLiteral("Borçlu ↓")
+            << QStringList{QStringLiteral("Zeynep"), QStringLiteral("İnci"),  QStringLiteral("Işık Ltd"),
+                           QStringLiteral("ılgaz"),  QStringLiteral("Çelik"), QStringLiteral("can")};
+        QTest::newRow("sıra sortIndex'ten, dosyadaki yerden değil")
+            << QByteArray(R"([{"name": "VADE_TARIHI", "sort": "asc", "sortIndex": 1},
+                              {"name": "BORCLU", "sort": "none", "sortIndex": -1},
+                              {"name": "ODENDI", "sort": "desc", "sortIndex": 0}])")
+            << 2 << QStringLiteral("Tahsil ↓ Vade Tarihi ↑")
+            << QStringList{QStringLiteral("Çelik"), QStringLiteral("Işık Ltd"), QStringLiteral("can"),
+                           QStringLiteral("ılgaz"), QStringLiteral("İnci"),     QStringLiteral("Zeynep")};
+        QTest::newRow("sıralama yok: öncekini kaldırır")
+            << QByteArray(R"([{"name": "BORCLU", "sort": "none", "sortIndex": -1}])") << 2 << QString()
+            << QStringList{QStringLiteral("Işık Ltd"), QStringLiteral("ılgaz"), QStringLiteral("İnci"),
+                           QStringLiteral("Çelik"),    QStringLiteral("can"),   QStringLiteral("Zeynep")};
+    }
+    void layoutSortIsRead()
+    {
+        QFETCH(QByteArray, columns);
+        QFETCH(int, version);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senetler"));
+        writeFile(path, R"({"format": "pagrimo-grid-layout", "version": )" + QByteArray::number(version) +
+                            R"(, "views": {"liste": {"columns": )" + columns + "}}}");
+        grid->sortByColumn(Tutar, Qt::AscendingOrder);
+        QVERIFY(grid->restoreLayout(path, QStringLiteral("liste")));
+        QCOMPARE(sortText(*grid), sort);
+        QCOMPARE(names(*grid), lines);
+    }
+
+    void restoredAlignmentShowsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senetler"));
+        grid->storeLayout(path, QStringLiteral("liste"));
+        QJsonObject root = readJson(path);
+        QJsonObject views = root[u"views"].toObject();
+        QJsonObject view = views[u"liste"].toObject();
+        QJsonArray columns = view[u"columns"].toArray();
+        QJsonObject borclu = columns[Borclu].toObject();
+        borclu[u"alignment"] = int(Qt::AlignRight);
+        columns[Borclu] = borclu;
+        view[u"columns"] = columns;
+        views[u"liste"] = view;
+        root[u"views"] = views;
+        writeFile(path, QJsonDocument(root).toJson());
+
+        // Where the name of line 3 ("Çelik") starts in its cell, as the screen shows it now.
+        QTableView *table = grid->view();
+        const auto inkStart = [&] {
+            const QRect cell = table->visualRect(table->model()->index(3, Borclu));
+            const QRect onWindow(table->viewport()->mapTo(grid->window(), cell.topLeft()), cell.size());
+            const QImage shot = grid->screen()->grabWindow(grid->window()->winId()).toImage();
+            for (int x = onWindow.left() + 2; x < onWindow.right() - 2; ++x) {
+                for (int y = onWindow.top() + 2; y < onWindow.bottom() - 1; ++y) {
+                    if (qGray(shot.pixel(x, y)) < 100)
+                        return x - onWindow.left();
+                }
+            }
+            return -1;
+        };
+        QTRY_VERIFY(inkStart() >= 0);
+        QVERIFY(inkStart() < grid->columnWidth(Borclu) / 4);
+        QVERIFY(grid->restoreLayout(path, QStringLiteral("liste")));
+        QTRY_VERIFY(inkStart() > grid->columnWidth(Borclu) / 2);
     }
 
     void unreadableLayoutLeavesTheDesign_data()
