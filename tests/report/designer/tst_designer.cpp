@@ -547,6 +547,64 @@ private slots:
         QVERIFY(doc.selection().isEmpty());
     }
 
+    void bandsStandInPrintOrder_data()
+    {
+        using K = Band::Kind;
+        QTest::addColumn<QList<K>>("added");    // in this order; a Child goes under the band before it
+        QTest::addColumn<QList<K>>("expected"); // top to bottom, in the designer and on paper
+        QTest::newRow("başlık en üstte")
+            << QList<K>{K::MasterData, K::ReportTitle} << QList<K>{K::ReportTitle, K::MasterData};
+        QTest::newRow("üst bilgi verinin üstünde")
+            << QList<K>{K::MasterData, K::Header} << QList<K>{K::Header, K::MasterData};
+        QTest::newRow("alt veri alt bilgiden önce") << QList<K>{K::MasterData, K::Footer, K::DetailData}
+                                                    << QList<K>{K::MasterData, K::DetailData, K::Footer};
+        QTest::newRow("özet, sonra sayfa altlığı")
+            << QList<K>{K::PageFooter, K::ReportSummary, K::MasterData}
+            << QList<K>{K::MasterData, K::ReportSummary, K::PageFooter};
+        QTest::newRow("ek bant sahibinin altında")
+            << QList<K>{K::MasterData, K::Footer, K::Child} << QList<K>{K::MasterData, K::Child, K::Footer};
+        QTest::newRow("sayfa başlığı başlığın altında")
+            << QList<K>{K::PageHeader, K::MasterData, K::ReportTitle}
+            << QList<K>{K::ReportTitle, K::PageHeader, K::MasterData};
+    }
+
+    // New bands go where their kind prints, and the engine prints them in the order shown.
+    void bandsStandInPrintOrder()
+    {
+        QFETCH(QList<Band::Kind>, added);
+        QFETCH(QList<Band::Kind>, expected);
+        DesignDocument doc;
+        for (int i = 0; i < added.size(); ++i) {
+            if (added[i] == Band::Kind::Child)
+                doc.setSelection({{int(doc.page().bands.size()) - 2, -1}}); // the master data
+            doc.addBand(added[i]);
+        }
+        QList<Band::Kind> shown;
+        double lastTop = -1;
+        for (int i : doc.bandOrder()) {
+            shown.append(doc.page().bands[i].kind);
+            QVERIFY(doc.bandRect(i).top() > lastTop);
+            lastTop = doc.bandRect(i).top();
+        }
+        QCOMPARE(shown, expected);
+
+        for (int i = 0; i < doc.page().bands.size(); ++i) {
+            Object o = DesignDocument::newObject(Object::Kind::Memo);
+            o.text = QString::number(int(doc.page().bands[i].kind));
+            doc.addObject(o, doc.bandRect(i).topLeft() + QPointF(1, 1));
+        }
+        Report report;
+        report.setTemplate(doc.tmpl());
+        QVERIFY2(report.prepare(), qPrintable(report.errorText()));
+        QList<PreparedItem> items = report.pages().first().items;
+        std::sort(items.begin(), items.end(),
+                  [](const PreparedItem &a, const PreparedItem &b) { return a.rect.top() < b.rect.top(); });
+        QList<Band::Kind> printed;
+        for (const PreparedItem &item : items)
+            printed.append(Band::Kind(item.text.toInt()));
+        QCOMPARE(printed, expected);
+    }
+
     void bandHeightByMouse()
     {
         QTemporaryDir dir;
