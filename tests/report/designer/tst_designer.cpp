@@ -568,7 +568,8 @@ private slots:
             << QList<K>{K::ReportTitle, K::PageHeader, K::MasterData};
     }
 
-    // New bands go where their kind prints, and the engine prints them in the order shown.
+    // New bands go where their kind prints, and the engine prints them in the order and at the
+    // places shown.
     void bandsStandInPrintOrder()
     {
         QFETCH(QList<Band::Kind>, added);
@@ -603,6 +604,17 @@ private slots:
         for (const PreparedItem &item : items)
             printed.append(Band::Kind(item.text.toInt()));
         QCOMPARE(printed, expected);
+        // And at the very place: what lies on a scan in the designer lands on the form's blank.
+        for (const PreparedItem &item : items) {
+            for (int i = 0; i < doc.page().bands.size(); ++i) {
+                if (int(doc.page().bands[i].kind) == item.text.toInt())
+                    QVERIFY2(std::abs(item.rect.top() - doc.objectRect({i, 0}).top()) < 1e-6,
+                             qPrintable(QStringLiteral("%1: %2 / %3")
+                                            .arg(item.text)
+                                            .arg(item.rect.top())
+                                            .arg(doc.objectRect({i, 0}).top())));
+            }
+        }
     }
 
     void bandHeightByMouse()
