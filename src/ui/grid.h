@@ -122,6 +122,8 @@ struct GridSortColumn
 // fields, with formatted columns, footer summaries, a filter row, incremental search, sorting by
 // the shown texts in Turkish order, column hiding, layout files and Excel export. Rows hidden by
 // the filter are gone for everything the grid offers: footer, current row, search and export.
+// Icon columns keep their designed place and width, and the current cell never rests on one. A
+// header click sorts by that column alone, Ctrl+click adds the column to the sort.
 class Grid : public QWidget
 {
     Q_OBJECT
@@ -169,11 +171,11 @@ public:
     // Gives the grid the focus with the cursor in the filter row under the given column.
     void focusFilterRow(int column);
 
-    void sortByColumn(int column, Qt::SortOrder order); // by this column alone
-    void setSortColumns(const QList<GridSortColumn> &columns);
-    QList<GridSortColumn> sortColumns() const; // empty when the model's order is shown
-    int sortColumn() const;                    // the first sort column; -1 when there is none
-    Qt::SortOrder sortOrder() const;           // the first sort column's
+    void sortByColumn(int column, Qt::SortOrder order);        // by this column alone
+    void setSortColumns(const QList<GridSortColumn> &columns); // a column given twice counts once
+    QList<GridSortColumn> sortColumns() const;                 // empty when the model's order is shown
+    int sortColumn() const;                                    // the first sort column; -1 when there is none
+    Qt::SortOrder sortOrder() const;                           // the first sort column's
     void clearSort();
 
     // Lines that pass the filter, in the shown order.
