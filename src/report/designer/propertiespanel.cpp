@@ -428,6 +428,25 @@ QWidget *PropertiesPanel::buildPagePage()
             editPage(tr("Taramayı yazdır"), [&](Page &p) { p.printBackPicture = on; });
     });
     form->addRow(QString(), m_printScan);
+    // The scan's place, for matching it to the grid and the fields a tenth of a millimetre at a time.
+    m_scanX = mmBox();
+    m_scanY = mmBox();
+    m_scanWidth = mmBox(1);
+    m_scanX->setSingleStep(0.1);
+    m_scanY->setSingleStep(0.1);
+    m_scanWidth->setSingleStep(0.1);
+    m_scanX->setObjectName(QStringLiteral("taramaSol"));
+    m_scanY->setObjectName(QStringLiteral("taramaUst"));
+    m_scanWidth->setObjectName(QStringLiteral("taramaGenislik"));
+    form->addRow(tr("Tarama soldan"), m_scanX);
+    form->addRow(tr("Tarama üstten"), m_scanY);
+    form->addRow(tr("Tarama genişliği"), m_scanWidth);
+    for (QDoubleSpinBox *box : {m_scanX, m_scanY, m_scanWidth}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (!m_updating)
+                m_doc->placeScan({m_scanX->value(), m_scanY->value(), m_scanWidth->value()});
+        });
+    }
     return page;
 }
 
@@ -510,7 +529,13 @@ void PropertiesPanel::refresh()
         m_marginTop->setValue(p.topMargin);
         m_marginBottom->setValue(p.bottomMargin);
         m_printScan->setChecked(p.printBackPicture);
-        m_printScan->setEnabled(!p.backPicture.isEmpty());
+        const ScanPlacement scan = m_doc->scanPlacement();
+        m_scanX->setValue(scan.x);
+        m_scanY->setValue(scan.y);
+        m_scanWidth->setValue(scan.width);
+        for (QWidget *w : {static_cast<QWidget *>(m_printScan), static_cast<QWidget *>(m_scanX),
+                           static_cast<QWidget *>(m_scanY), static_cast<QWidget *>(m_scanWidth)})
+            w->setEnabled(m_doc->hasScan());
     }
     m_updating = false;
 }

@@ -77,6 +77,7 @@ private:
     QComboBox *m_orientation;
     QDoubleSpinBox *m_marginLeft, *m_marginRight, *m_marginTop, *m_marginBottom;
     QCheckBox *m_printScan;
+    QDoubleSpinBox *m_scanX, *m_scanY, *m_scanWidth;
 };
 
 } // namespace report::designer

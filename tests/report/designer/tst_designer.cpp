@@ -428,6 +428,21 @@ private slots:
         doc.undoStack()->undo();
         doc.undoStack()->undo();
         QCOMPARE(doc.scanPlacement(), ScanPlacement({0, 0, 210}));
+
+        // The page's boxes place it too.
+        doc.setSelection({});
+        auto *width = w.properties()->findChild<QDoubleSpinBox *>(QStringLiteral("taramaGenislik"));
+        auto *top = w.properties()->findChild<QDoubleSpinBox *>(QStringLiteral("taramaUst"));
+        QVERIFY(width && top && width->isEnabled());
+        QCOMPARE(width->value(), 210.0);
+        width->setValue(205.5);
+        top->setValue(-1.2);
+        QCOMPARE(doc.scanPlacement(), ScanPlacement({0, -1.2, 205.5}));
+        doc.undoStack()->undo();
+        doc.undoStack()->undo();
+        QCOMPARE(width->value(), 210.0);
+        doc.setSelection({{-1, 0}});
+
         w.action(QStringLiteral("taramaTasi"))->setChecked(false);
         QTest::keyClick(w.view(), Qt::Key_Right); // the memo is still selected: it moves now
         QCOMPARE(doc.objectRect({-1, 0}).left(), memo.left() + 1);
