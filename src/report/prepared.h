@@ -44,4 +44,8 @@ struct PreparedPage
     bool printBackground = false;
 };
 
+// What an object becomes at a place on the page (mm), with its text already filled in. The
+// caller decides whether it prints.
+PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, const QImage &picture);
+
 } // namespace report

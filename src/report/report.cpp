@@ -321,46 +321,17 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
     for (const Object &o : objects) {
         if (!o.visible || o.kind == Object::Kind::Unknown)
             continue;
-        PreparedItem item;
-        item.objectName = o.name;
-        item.rect = QRectF(x0 + pxToMm(o.left), y0 + pxToMm(o.top), pxToMm(o.width), pxToMm(o.height));
-        item.frameTyp = o.frameTyp;
-        item.frameWidth = pxToMm(o.frameWidth);
-        item.frameColor = o.frameColor;
-        item.fill = o.fill;
-        item.printable = o.printable;
-        switch (o.kind) {
-        case Object::Kind::Memo:
-        case Object::Kind::SysMemo:
-            item.kind = PreparedItem::Kind::Text;
+        const QRectF rect(x0 + pxToMm(o.left), y0 + pxToMm(o.top), pxToMm(o.width), pxToMm(o.height));
+        QString text;
+        if (o.kind == Object::Kind::Memo || o.kind == Object::Kind::SysMemo) {
             try {
-                item.text = expandText(o.text, *this, o.formatKind, o.formatStr);
+                text = expandText(o.text, *this, o.formatKind, o.formatStr);
             } catch (const AppError &e) {
                 throw AppError(objectError(o.name, e.message()));
             }
-            item.font = o.font;
-            item.hAlign = o.hAlign;
-            item.vAlign = o.vAlign;
-            item.wordWrap = o.wordWrap;
-            item.gapX = pxToMm(o.gapX);
-            item.gapY = pxToMm(o.gapY);
-            break;
-        case Object::Kind::Line:
-            item.kind = PreparedItem::Kind::Line;
-            break;
-        case Object::Kind::Shape:
-            item.kind = PreparedItem::Kind::Shape;
-            item.shape = o.shape;
-            break;
-        case Object::Kind::Picture:
-            item.kind = PreparedItem::Kind::Picture;
-            item.image = image(o.picture);
-            item.keepAspect = o.keepAspect;
-            item.stretched = o.stretched;
-            break;
-        case Object::Kind::Unknown:
-            break;
         }
+        const PreparedItem item =
+            itemFor(o, rect, text, o.kind == Object::Kind::Picture ? image(o.picture) : QImage());
         out.append(item);
         if (modes)
             modes->append(o.stretchMode);

@@ -21,44 +21,6 @@ constexpr int Gap = 24;          // screen pixels of grey around the page
 constexpr double SnapPixels = 4; // how near an edge pulls
 constexpr double HandlePixels = 6;
 
-PreparedItem designItem(const Object &o, const QRectF &mm, const QImage &picture)
-{
-    PreparedItem item;
-    item.objectName = o.name;
-    item.rect = mm;
-    item.frameTyp = o.frameTyp;
-    item.frameWidth = pxToMm(o.frameWidth);
-    item.frameColor = o.frameColor;
-    item.fill = o.fill;
-    item.printable = true;
-    switch (o.kind) {
-    case Object::Kind::Line:
-        item.kind = PreparedItem::Kind::Line;
-        break;
-    case Object::Kind::Shape:
-        item.kind = PreparedItem::Kind::Shape;
-        item.shape = o.shape;
-        break;
-    case Object::Kind::Picture:
-        item.kind = PreparedItem::Kind::Picture;
-        item.image = picture;
-        item.keepAspect = o.keepAspect;
-        item.stretched = o.stretched;
-        break;
-    default:
-        item.kind = PreparedItem::Kind::Text;
-        item.text = o.text; // the expression as written: the designer shows what will be filled in
-        item.font = o.font;
-        item.hAlign = o.hAlign;
-        item.vAlign = o.vAlign;
-        item.wordWrap = o.wordWrap;
-        item.gapX = pxToMm(o.gapX);
-        item.gapY = pxToMm(o.gapY);
-        break;
-    }
-    return item;
-}
-
 QRectF hitRect(const QRectF &r, double slack)
 {
     return r.normalized().adjusted(-slack, -slack, slack, slack);
@@ -376,8 +338,12 @@ void DesignView::paintPage(QPainter &p)
             const ItemRef ref{band, i};
             const QRectF r = liveRect(ref);
             placed.append({ref, r});
-            if (o.kind != Object::Kind::Unknown)
-                shown.items.append(designItem(o, r, decoded(o.picture)));
+            if (o.kind == Object::Kind::Unknown)
+                continue;
+            // The expression as written: the designer shows what will be filled in.
+            PreparedItem item = itemFor(o, r, o.text, decoded(o.picture));
+            item.printable = true;
+            shown.items.append(item);
         }
     };
     for (int b = 0; b < page.bands.size(); ++b)

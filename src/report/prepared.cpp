@@ -1,0 +1,43 @@
+#include "report/prepared.h"
+
+namespace report {
+
+PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, const QImage &picture)
+{
+    PreparedItem item;
+    item.objectName = o.name;
+    item.rect = mm;
+    item.frameTyp = o.frameTyp;
+    item.frameWidth = pxToMm(o.frameWidth);
+    item.frameColor = o.frameColor;
+    item.fill = o.fill;
+    item.printable = o.printable;
+    switch (o.kind) {
+    case Object::Kind::Line:
+        item.kind = PreparedItem::Kind::Line;
+        break;
+    case Object::Kind::Shape:
+        item.kind = PreparedItem::Kind::Shape;
+        item.shape = o.shape;
+        break;
+    case Object::Kind::Picture:
+        item.kind = PreparedItem::Kind::Picture;
+        item.image = picture;
+        item.keepAspect = o.keepAspect;
+        item.stretched = o.stretched;
+        break;
+    default:
+        item.kind = PreparedItem::Kind::Text;
+        item.text = text;
+        item.font = o.font;
+        item.hAlign = o.hAlign;
+        item.vAlign = o.vAlign;
+        item.wordWrap = o.wordWrap;
+        item.gapX = pxToMm(o.gapX);
+        item.gapY = pxToMm(o.gapY);
+        break;
+    }
+    return item;
+}
+
+} // namespace report
