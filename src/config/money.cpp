@@ -144,3 +144,19 @@ std::optional<Money> moneyFromNumber(const QVariant &v)
         return std::nullopt;
     }
 }
+
+bool isNumberValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return v.typeId() == qMetaTypeId<Money>();
+    }
+}

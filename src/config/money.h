@@ -60,6 +60,9 @@ private:
 
 Q_DECLARE_METATYPE(Money)
 
+// True for Money, integers and floating-point values: what shows and exports as a number.
+bool isNumberValue(const QVariant &value);
+
 // The amount a value holds when it is a number (Money, an integer or a floating-point value);
 // nullopt for anything else, text included.
 std::optional<Money> moneyFromNumber(const QVariant &value);

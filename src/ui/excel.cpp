@@ -35,17 +35,9 @@ CellKind kindOf(const QVariant &v)
 {
     if (v.isNull())
         return CellKind::Empty;
-    if (v.typeId() == qMetaTypeId<Money>())
+    if (isNumberValue(v))
         return CellKind::Number;
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return CellKind::Number;
     case QMetaType::QDate:
         return v.toDate().isValid() ? CellKind::Date : CellKind::Empty;
     case QMetaType::QDateTime:

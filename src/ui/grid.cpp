@@ -67,22 +67,6 @@ int focusableColumn(const Grid &grid, int from, int step)
     return -1;
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return v.typeId() == qMetaTypeId<Money>();
-    }
-}
-
 QString formatValue(const GridColumn &c, const QVariant &v)
 {
     if (v.isNull())
@@ -301,7 +285,7 @@ public:
             const QVariant v = sourceValue(row, column);
             if (v.typeId() == qMetaTypeId<Money>()) {
                 money += v.value<Money>();
-            } else if (isNumber(v)) {
+            } else if (isNumberValue(v)) {
                 isMoney = false;
                 real += v.toDouble();
             }
