@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever of the build and test dependencies is missing.
-# Safe to run any number of times; does nothing when everything is there.
+# Safe to run any number of times; does nothing when everything is there. Every name must be a
+# real package (no virtual ones: dpkg never reports those installed, so apt would run every time).
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev libx11-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  libsimpleini-dev libsodium-dev qtkeychain-qt6-dev
+  libsodium-dev qtkeychain-qt6-dev
   libbenchmark-dev
   libgsf-1-dev libxlsxwriter-dev python3-xlrd python3-openpyxl
   xvfb xauth fonts-dejavu-core
