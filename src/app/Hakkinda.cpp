@@ -1,6 +1,7 @@
 #include "Hakkinda.h"
 
 #include "MainForm.h"
+#include "config/appinfo.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -49,7 +50,7 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget *parent)
     facts->setFrameShape(QFrame::NoFrame);
     const QList<QStringList> rows = {
         {QStringLiteral("Ürün"), QStringLiteral("Pagrimo")},
-        {QStringLiteral("Sürüm"), QStringLiteral("1.0.1")},
+        {QStringLiteral("Sürüm"), appinfo::Version},
         {QStringLiteral("Üretici"), QStringLiteral("Orvek Yazılım")},
         {QStringLiteral("Kullanım"), QStringLiteral("Senet basımı ve takibi")},
         {QStringLiteral("Veri tabanı"), QStringLiteral("Firebird")},
