@@ -20,11 +20,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QIcon>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 QString Db_Folder;
@@ -166,6 +168,24 @@ void TFrm_Giris::FormShow()
 }
 
 void TFrm_Giris::cxButton1Click()
+{
+    // Remembering the password waits for the keyring in an event loop, where a second click or
+    // Enter would log in again: OK stays off until this login is over.
+    if (m_loggingIn)
+        return;
+    const QScopedValueRollback busy(m_loggingIn, true);
+    const bool hadFocus = cxButton1->hasFocus();
+    cxButton1->setEnabled(false);
+    QWidget *const focusMovedTo = QApplication::focusWidget(); // Qt moves it off a disabled button
+    const auto enableAgain = qScopeGuard([&] {
+        cxButton1->setEnabled(true);
+        if (hadFocus && QApplication::focusWidget() == focusMovedTo)
+            cxButton1->setFocus(); // unless a refusal put it on the field at fault
+    });
+    logIn();
+}
+
+void TFrm_Giris::logIn()
 {
     TFrm_DataModule_Firma &dm = *Frm_DataModule_Firma;
     dm.Tbl_Kullanicilar->close();

@@ -48,10 +48,12 @@ private:
     bool cxTextEdit1KeyDown(QKeyEvent *key);
     bool cxTextEdit2KeyDown(QKeyEvent *key);
     bool cxButton1KeyDown(QKeyEvent *key);
+    void logIn();
     void rememberLogin();
     QString rememberedPasswordKey() const;
 
     QString m_installDir;
     bool m_shown = false;
     bool m_loggedIn = false;
+    bool m_loggingIn = false; // an OK is being handled
 };

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -47,6 +49,32 @@ public:
     std::optional<QString> read(const QString &) override { return std::nullopt; }
     void remove(const QString &) override {}
 };
+
+// A keyring that keeps the login waiting in an event loop of its own, as the desktop's does, while
+// the user presses OK again.
+class WaitingStore : public MemoryStore
+{
+public:
+    std::function<void()> whileWaiting; // run once, from inside the first write's event loop
+    bool write(const QString &key, const QString &secret) override
+    {
+        if (const auto press = std::exchange(whileWaiting, nullptr)) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, press);
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return MemoryStore::write(key, secret);
+    }
+};
+
+int mainWindowCount()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<TFrm_Ana_Form *>(w) != nullptr;
+    return n;
+}
 
 } // namespace
 
@@ -173,6 +201,8 @@ private slots:
         QTest::mouseClick(w->cxButton1, Qt::LeftButton);
         QVERIFY(m_shown.isEmpty());
         QVERIFY(w->isVisible());
+        QVERIFY(w->cxButton1->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->cxButton1); // Enter tries again
         QVERIFY(!Frm_Ana_Form);
         QVERIFY(!Frm_DataModule->IBDatabase.isConnected());
         QVERIFY(!QFile::exists(m_inst->acilisIni()));
@@ -206,6 +236,7 @@ private slots:
         QCOMPARE(m_shown[0].icon, QMessageBox::Critical);
         QCOMPARE(m_shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(QApplication::focusWidget(), focusOnPassword ? w->cxTextEdit2 : w->cxTextEdit1);
+        QVERIFY(w->cxButton1->isEnabled()); // the next try is not blocked
         QVERIFY(w->isVisible());
         QVERIFY(!Frm_Ana_Form);
     }
@@ -277,6 +308,51 @@ private slots:
         again->cb1->setChecked(false);
         QTest::mouseClick(again->cxButton1, Qt::LeftButton);
         QVERIFY(m_memory.secrets.isEmpty()); // forgetting the login forgets the password too
+    }
+
+    void secondOkWhileRememberingIsIgnored_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("fare") << QStringLiteral("fare");
+        QTest::newRow("Tamam'da Enter") << QStringLiteral("enter-tamam");
+        QTest::newRow("şifrede Enter") << QStringLiteral("enter-sifre");
+    }
+    void secondOkWhileRememberingIsIgnored()
+    {
+        QFETCH(QString, press);
+        WaitingStore store;
+        setSecretStore(&store);
+        auto w = showLogin();
+        type(*w, QStringLiteral("ORVEK"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+        w->cb1->setChecked(true);
+        bool enabledMeanwhile = true;
+        store.whileWaiting = [&] {
+            enabledMeanwhile = w->cxButton1->isEnabled();
+            if (press == QLatin1String("fare"))
+                QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+            else if (press == QLatin1String("enter-tamam"))
+                QTest::keyClick(w->cxButton1, Qt::Key_Return);
+            else
+                QTest::keyClick(w->cxTextEdit2, Qt::Key_Return);
+        };
+        QSignalSpy accepted(w.get(), &QDialog::accepted);
+        QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+        const int windows = mainWindowCount();
+        // Every main window but the one the program points at would otherwise be left behind.
+        QList<QPointer<QWidget>> extra;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TFrm_Ana_Form *>(top) && top != Frm_Ana_Form)
+                extra << top;
+        }
+        qDeleteAll(extra);
+        QVERIFY(store.whileWaiting == nullptr); // the store did wait
+        QCOMPARE(windows, 1);
+        QCOMPARE(accepted.size(), 1);
+        QVERIFY(!enabledMeanwhile);
+        QVERIFY(w->loggedIn());
+        QVERIFY(w->cxButton1->isEnabled());
+        QCOMPARE(store.secrets.size(), 1);
+        QVERIFY(m_shown.isEmpty());
     }
 
     void keysMoveTheFocus()
