@@ -8,7 +8,12 @@
 
 #include <firebird/Interface.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
 
 using namespace Firebird;
 
@@ -32,7 +37,20 @@ QString statusText(IStatus *status)
     return QString::fromUtf8(buf).trimmed();
 }
 
-// Runs f with a throwing status; Firebird's exceptions become DbError with the server's text.
+// The codes of a status vector: the value after each isc_arg_gds.
+std::vector<std::intptr_t> errorCodes(const IStatus *status)
+{
+    std::vector<std::intptr_t> codes;
+    for (const intptr_t *v = status->getErrors(); v && *v != isc_arg_end;) {
+        if (v[0] == isc_arg_gds)
+            codes.push_back(v[1]);
+        v += v[0] == isc_arg_cstring ? 3 : 2; // a counted string takes its length and its pointer
+    }
+    return codes;
+}
+
+// Runs f with a throwing status; Firebird's exceptions become DbError with the server's text and
+// codes.
 template <typename F> auto call(F &&f)
 {
     ThrowStatusWrapper status(master()->getStatus());
@@ -44,9 +62,37 @@ template <typename F> auto call(F &&f)
     try {
         return f(&status);
     } catch (const FbException &e) {
-        throw DbError(statusText(e.getStatus()));
+        throw DbError(statusText(e.getStatus()), errorCodes(e.getStatus()));
     }
 }
+
+// An object of Firebird's, let go when the scope ends, error paths included; after a close() that
+// went through, which lets it go itself, say released().
+template <typename T> class Held
+{
+public:
+    explicit Held(T *p)
+        : m_p(p)
+    {
+    }
+    ~Held()
+    {
+        if (!m_p)
+            return;
+        if constexpr (std::is_base_of_v<IReferenceCounted, T>)
+            m_p->release();
+        else
+            m_p->dispose();
+    }
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+
+    T *operator->() const { return m_p; }
+    void released() { m_p = nullptr; }
+
+private:
+    T *m_p;
+};
 
 // ":NAME" parameters become "?"; strings, quoted names and comments are left alone.
 QString positionalSql(const QString &sql, QStringList *names)
@@ -105,36 +151,77 @@ QString toText(const QVariant &v)
     return v.toString();
 }
 
-// An exact numeric parameter as an integer scaled by 10^scale.
+DbError doesNotFit(const QString &name, const QVariant &v)
+{
+    return DbError(QStringLiteral("%1 alanına yazılan değer bu alana sığmıyor: %2").arg(name, toText(v)));
+}
+
+// An exact numeric parameter as an integer scaled by 10^scale; never wraps round.
 std::int64_t toScaled(const QVariant &v, int scale, const QString &name)
 {
+    const auto scaledUp = [&](std::int64_t x, int by) {
+        std::int64_t r = 0;
+        if (__builtin_mul_overflow(x, pow10(by), &r))
+            throw doesNotFit(name, v);
+        return r;
+    };
+    const int type = v.metaType().id();
     std::optional<Money> m;
     if (v.metaType() == QMetaType::fromType<Money>()) {
         m = v.value<Money>();
-    } else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
+    } else if (type == QMetaType::Double || type == QMetaType::Float) {
         m = Money::fromDouble(v.toDouble());
-    } else if (v.metaType().id() == QMetaType::QString) {
+        if (!m && std::isfinite(v.toDouble()))
+            throw doesNotFit(name, v);
+    } else if (type == QMetaType::QString) {
+        bool ok = false;
+        const qlonglong whole = v.toString().toLongLong(&ok);
+        if (ok)
+            return scaledUp(whole, scale); // exact, also beyond Money's range
         m = Money::parse(v.toString(), u'.', QChar());
+        const double d = v.toString().toDouble(&ok);
+        if (!m && ok && std::isfinite(d) && std::fabs(d) >= 9.2e14)
+            throw doesNotFit(name, v);
+    } else if (type == QMetaType::ULongLong) {
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            throw doesNotFit(name, v);
+        return scaledUp(qint64(v.toULongLong()), scale);
     } else {
         bool ok = false;
         const qlonglong i = v.toLongLong(&ok);
-        if (ok && scale == 0)
-            return i;
         if (ok)
-            m = Money::fromWhole(i);
+            return scaledUp(i, scale);
     }
     if (!m)
         throw DbError(QStringLiteral("%1 alanına sayı olmayan bir değer yazılamaz: %2").arg(name, toText(v)));
-    if (scale == Money::Scale)
-        return m->units();
-    if (scale < Money::Scale) {
-        const std::int64_t f = pow10(Money::Scale - scale);
-        return m->roundedHalfEven(scale).units() / f;
-    }
-    return m->units() * pow10(scale - Money::Scale);
+    if (scale >= Money::Scale)
+        return scaledUp(m->units(), scale - Money::Scale);
+    // Rounded two whole steps nearer zero, so that rounding at Money's very edge cannot overflow;
+    // an even number of steps leaves every tie going the same way.
+    const std::int64_t f = pow10(Money::Scale - scale);
+    const std::int64_t steps = m->units() < 0 ? -2 : 2;
+    return (*m - Money::fromUnits(steps * f)).roundedHalfEven(scale).units() / f + steps;
+}
+
+// A scaled integer for a column of type T, refused when it does not fit.
+template <typename T> T fitted(std::int64_t x, const QString &name, const QVariant &v)
+{
+    if (!std::in_range<T>(x))
+        throw doesNotFit(name, v);
+    return T(x);
 }
 
 } // namespace
+
+bool DbError::hasCode(std::intptr_t code) const
+{
+    return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
+}
+
+bool DbError::isLockConflict() const
+{
+    return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict);
+}
 
 // ---------------------------------------------------------------- Database
 
@@ -159,18 +246,8 @@ IAttachment *Database::handle() const
 static IAttachment *attach(const ConnectParams &p, bool creating)
 {
     return call([&](ThrowStatusWrapper *s) {
-        IXpbBuilder *dpb = util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0);
-        IProvider *prov = master()->getDispatcher();
-        struct Release
-        {
-            IXpbBuilder *dpb;
-            IProvider *prov;
-            ~Release()
-            {
-                dpb->dispose();
-                prov->release();
-            }
-        } release{dpb, prov};
+        Held<IXpbBuilder> dpb(util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0));
+        Held<IProvider> prov(master()->getDispatcher());
         dpb->insertTag(s, isc_dpb_utf8_filename);
         dpb->insertString(s, isc_dpb_user_name, p.user.toUtf8().constData());
         dpb->insertString(s, isc_dpb_password, p.password.toUtf8().constData());
@@ -232,12 +309,12 @@ void Database::close()
 
 void Database::executeImmediate(const QString &sql)
 {
-    Transaction tr(*this);
-    tr.start();
+    TransactionGuard guard(*this);
     call([&](ThrowStatusWrapper *s) {
-        handle()->execute(s, tr.handle(), 0, sql.toUtf8().constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        handle()->execute(s, guard.transaction().handle(), 0, sql.toUtf8().constData(), 3, nullptr, nullptr,
+                          nullptr, nullptr);
     });
-    tr.commit();
+    guard.commit();
 }
 
 void Database::attachTransaction(Transaction *t)
@@ -254,7 +331,13 @@ void Database::detachTransaction(Transaction *t)
 // ---------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Database &db)
+    : Transaction(db, EndAction::Commit)
+{
+}
+
+Transaction::Transaction(Database &db, EndAction endAction)
     : m_db(db)
+    , m_endAction(endAction)
 {
     m_db.attachTransaction(this);
 }
@@ -274,20 +357,12 @@ void Transaction::start()
     if (m_tra)
         return;
     m_tra = call([&](ThrowStatusWrapper *s) {
-        IXpbBuilder *tpb = util()->getXpbBuilder(s, IXpbBuilder::TPB, nullptr, 0);
+        Held<IXpbBuilder> tpb(util()->getXpbBuilder(s, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(s, isc_tpb_write);
         tpb->insertTag(s, isc_tpb_nowait);
         tpb->insertTag(s, isc_tpb_read_committed);
         tpb->insertTag(s, isc_tpb_rec_version);
-        ITransaction *t = nullptr;
-        try {
-            t = m_db.handle()->startTransaction(s, tpb->getBufferLength(s), tpb->getBuffer(s));
-        } catch (...) {
-            tpb->dispose();
-            throw;
-        }
-        tpb->dispose();
-        return t;
+        return m_db.handle()->startTransaction(s, tpb->getBufferLength(s), tpb->getBuffer(s));
     });
 }
 
@@ -324,12 +399,23 @@ void Transaction::endOnClose()
     if (!m_tra)
         return;
     try {
-        commit();
+        if (m_endAction == EndAction::Commit)
+            commit();
+        else
+            rollback();
     } catch (...) {
         m_tra->release();
         m_tra = nullptr;
         throw;
     }
+}
+
+// ---------------------------------------------------------------- TransactionGuard
+
+TransactionGuard::TransactionGuard(Database &db)
+    : m_tr(db, Transaction::EndAction::Rollback)
+{
+    m_tr.start();
 }
 
 // ---------------------------------------------------------------- Statement
@@ -403,17 +489,18 @@ struct Statement::Impl
 
     void writeBlob(ThrowStatusWrapper *ts, Transaction &tr, ISC_QUAD *id, const QByteArray &bytes)
     {
-        IBlob *blob = db.handle()->createBlob(ts, tr.handle(), id, 0, nullptr);
+        Held<IBlob> blob(db.handle()->createBlob(ts, tr.handle(), id, 0, nullptr));
         for (qsizetype pos = 0; pos < bytes.size(); pos += 32000) {
             const auto len = unsigned(std::min<qsizetype>(32000, bytes.size() - pos));
             blob->putSegment(ts, len, bytes.constData() + pos);
         }
         blob->close(ts);
+        blob.released();
     }
 
     QByteArray readBlob(ThrowStatusWrapper *s, Transaction &tr, ISC_QUAD *id)
     {
-        IBlob *blob = db.handle()->openBlob(s, tr.handle(), id, 0, nullptr);
+        Held<IBlob> blob(db.handle()->openBlob(s, tr.handle(), id, 0, nullptr));
         QByteArray bytes;
         char buf[32768];
         for (;;) {
@@ -425,6 +512,7 @@ struct Statement::Impl
                 break;
         }
         blob->close(s);
+        blob.released();
         return bytes;
     }
 
@@ -466,12 +554,12 @@ struct Statement::Impl
                 break;
             }
             case SQL_SHORT: {
-                const auto x = static_cast<short>(toScaled(v, scale, name));
+                const auto x = fitted<short>(toScaled(v, scale, name), name, v);
                 std::memcpy(field, &x, sizeof x);
                 break;
             }
             case SQL_LONG: {
-                const auto x = static_cast<ISC_LONG>(toScaled(v, scale, name));
+                const auto x = fitted<ISC_LONG>(toScaled(v, scale, name), name, v);
                 std::memcpy(field, &x, sizeof x);
                 break;
             }
@@ -591,10 +679,16 @@ struct Statement::Impl
                 } else {
                     std::memcpy(&x, field, sizeof x);
                 }
-                if (c.scale > 0)
-                    row[i] = QVariant::fromValue(Money::fromScaled(x, c.scale).value_or(Money()));
-                else
+                if (c.scale > 0) {
+                    const std::optional<Money> m = Money::fromScaled(x, c.scale);
+                    if (!m)
+                        throw DbError(
+                            QStringLiteral("%1 alanındaki sayı bir tutar olarak okunamayacak kadar büyük.")
+                                .arg(c.name));
+                    row[i] = QVariant::fromValue(*m);
+                } else {
                     row[i] = QVariant::fromValue<qint64>(x);
+                }
                 break;
             }
             case SQL_FLOAT: {
@@ -676,17 +770,13 @@ std::vector<Row> Statement::select(Transaction &tr, const ParamValue &param, int
     return call([&](ThrowStatusWrapper *s) {
         std::vector<unsigned char> inBuf = d->input(s, tr, m_paramNames, param);
         std::vector<unsigned char> outBuf(d->out->getMessageLength(s));
-        IResultSet *rs = d->stmt->openCursor(s, tr.handle(), d->in, inBuf.data(), d->out, 0);
+        Held<IResultSet> rs(d->stmt->openCursor(s, tr.handle(), d->in, inBuf.data(), d->out, 0));
         std::vector<Row> rows;
-        try {
-            while ((maxRows < 0 || int(rows.size()) < maxRows) &&
-                   rs->fetchNext(s, outBuf.data()) == IStatus::RESULT_OK)
-                rows.push_back(d->decode(s, tr, m_columns, outBuf.data()));
-            rs->close(s);
-        } catch (...) {
-            rs->release();
-            throw;
-        }
+        while ((maxRows < 0 || int(rows.size()) < maxRows) &&
+               rs->fetchNext(s, outBuf.data()) == IStatus::RESULT_OK)
+            rows.push_back(d->decode(s, tr, m_columns, outBuf.data()));
+        rs->close(s);
+        rs.released();
         return rows;
     });
 }

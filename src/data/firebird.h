@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,12 +21,28 @@ class IStatement;
 // A thin layer over Firebird's own interfaces: connection, transaction and statement, each owning
 // its handle. Values travel as QVariant: QString (text, text blobs), qint64 (integers), Money
 // (NUMERIC/DECIMAL, as scaled integers), double, QDate, QTime, QDateTime, bool, QByteArray (binary
-// blobs); a null QVariant is SQL NULL. Every failure raises DbError with the server's text.
+// blobs); a null QVariant is SQL NULL. Every failure raises DbError with the server's text and codes.
+// A value that does not fit its column, or a number too large for Money, is refused, never cut.
 
+// A failure of the database. Errors of the server carry its codes (the isc_* values of ibase.h),
+// so callers ask for a code rather than read the text; errors this layer finds itself carry none.
 class DbError : public AppError
 {
 public:
-    using AppError::AppError;
+    explicit DbError(const QString &message, std::vector<std::intptr_t> codes = {})
+        : AppError(message)
+        , m_codes(std::move(codes))
+    {
+    }
+    const std::vector<std::intptr_t> &codes() const { return m_codes; }
+    bool hasCode(std::intptr_t code) const;
+    // Another transaction holds the record (or a lock this one needs): the statement may go
+    // through once that one ends. Firebird 3 refuses a nowait update or delete of a record that
+    // someone else changed with isc_deadlock, isc_update_conflict and isc_concurrent_transaction.
+    bool isLockConflict() const;
+
+private:
+    std::vector<std::intptr_t> m_codes;
 };
 
 class Transaction;
@@ -36,8 +54,9 @@ struct ConnectParams
     QString password;
 };
 
-// A connection. Closing it, or destroying it, commits every transaction still running on it:
-// work that was posted but neither committed nor rolled back becomes permanent then.
+// A connection. Closing it, or destroying it, commits every Transaction still running on it:
+// work that was posted but neither committed nor rolled back becomes permanent then. A
+// TransactionGuard's work is rolled back instead.
 class Database final
 {
 public:
@@ -75,7 +94,9 @@ private:
 };
 
 // A transaction with the parameters every data module uses: write, nowait, read_committed,
-// rec_version. The Database must outlive it.
+// rec_version. The Database must outlive it. Still running when it is destroyed or its connection
+// closes, it is committed: the data modules' long-lived transactions end that way. Scoped work
+// uses TransactionGuard instead.
 class Transaction final
 {
 public:
@@ -101,10 +122,36 @@ public:
 
 private:
     friend class Database;
-    void endOnClose(); // the end action: commit
+    friend class TransactionGuard;
+    enum class EndAction { Commit, Rollback };
+    Transaction(Database &db, EndAction endAction);
+    void endOnClose(); // the end action; on failure the handle is let go all the same
 
     Database &m_db;
     Firebird::ITransaction *m_tra = nullptr;
+    EndAction m_endAction = EndAction::Commit;
+};
+
+// Scoped work: the guard starts a transaction of its own and rolls it back when it goes out of
+// scope, or when the connection closes, unless commit() ran. An exception half way through
+// leaves nothing behind.
+//
+//     TransactionGuard guard(db);
+//     insert.execute(guard.transaction(), values);
+//     guard.commit();
+class TransactionGuard final
+{
+public:
+    explicit TransactionGuard(Database &db);
+    ~TransactionGuard() = default; // the transaction's end action rolls back, swallowing errors
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    Transaction &transaction() { return m_tr; }
+    void commit() { m_tr.commit(); }
+
+private:
+    Transaction m_tr;
 };
 
 struct Column

@@ -113,7 +113,8 @@ QString create(const Request &r, const QDateTime &now)
         made << master;
         applySchema(firma, QStringLiteral(":/schema/firma.sql"));
         {
-            Transaction tr(firma);
+            TransactionGuard guard(firma);
+            Transaction &tr = guard.transaction();
             const qint64 companyId = nextGeneratorValue(firma, tr, QStringLiteral("GEN_FIRMA_TANIM_ID"));
             Statement insertCompany(
                 firma, QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
@@ -139,7 +140,7 @@ QString create(const Request &r, const QDateTime &now)
                     return r.userName;
                 return hashed;
             });
-            tr.commit();
+            guard.commit();
         }
         firma.close();
 
