@@ -314,17 +314,27 @@ QString formatDate(const QDate &date)
 
 QDate parseDate(const QString &text)
 {
+    // Plain digits only: the day and month with one or two, the year with all four. The date box's
+    // mask lets "25.04.202" through, and that is a year half typed, not the year 202.
+    const auto digits = [](const QString &part, int least, int most) {
+        if (part.size() < least || part.size() > most)
+            return -1;
+        int n = 0;
+        for (QChar c : part) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    };
     const QStringList parts = text.trimmed().split(current().dateSeparator);
     if (parts.size() != 3)
         return QDate();
-    bool okD = false, okM = false, okY = false;
-    const int day = parts[0].toInt(&okD);
-    const int month = parts[1].toInt(&okM);
-    int year = parts[2].toInt(&okY);
-    if (!okD || !okM || !okY || parts[2].size() > 4)
+    const int day = digits(parts[0], 1, 2);
+    const int month = digits(parts[1], 1, 2);
+    const int year = digits(parts[2], 4, 4);
+    if (day < 0 || month < 0 || year < 0)
         return QDate();
-    if (parts[2].size() <= 2)
-        year += 2000;
     return QDate(year, month, day); // invalid for 31.02.2019
 }
 

@@ -39,7 +39,8 @@ QString formatFloat(const QString &format, double value);
 QString formatDateTime(const QString &pattern, const QDateTime &value);
 QString formatDate(const QDate &date); // the short date pattern: 25.04.2019
 
-// Reads a date written in the short date pattern (25.04.2019); an invalid QDate when it is not one.
+// Reads a date written in the short date pattern (25.04.2019, 5.4.2019); an invalid QDate when it is
+// not one, a year with fewer than four digits included.
 QDate parseDate(const QString &text);
 
 // Turkish upper and lower case: i <-> İ, ı <-> I.

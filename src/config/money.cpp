@@ -15,14 +15,14 @@ constexpr std::int64_t pow10(int n)
 }
 
 // v / d rounded half to even, d > 0.
-std::int64_t divHalfEven(std::int64_t v, std::int64_t d)
+template <typename Int> Int divHalfEven(Int v, Int d)
 {
-    std::int64_t q = v / d;
-    std::int64_t r = v % d;
+    Int q = v / d;
+    Int r = v % d;
     if (r == 0)
         return q;
     const bool negative = v < 0;
-    const std::int64_t twice = 2 * (r < 0 ? -r : r);
+    const Int twice = 2 * (r < 0 ? -r : r);
     if (twice > d || (twice == d && (q % 2 != 0)))
         q += negative ? -1 : 1;
     return q;
@@ -57,6 +57,11 @@ std::optional<Money> Money::parse(const QString &input, QChar decimalSeparator, 
         negative = text[0] == u'-';
         ++i;
     }
+    // A thousands separator stands only between groups of three digits ("1.500.000"); "1.5" or
+    // "1500.50" are mistyped amounts, never read as 15 or 150050.
+    const bool grouping = !thousandSeparator.isNull() && thousandSeparator != decimalSeparator;
+    bool grouped = false;
+    int groupDigits = 0; // digits since the start or the last thousands separator
     // Digits as a decimal number with up to 18 significant places before rounding to four decimals.
     std::int64_t whole = 0;
     bool anyDigit = false;
@@ -67,12 +72,20 @@ std::optional<Money> Money::parse(const QString &input, QChar decimalSeparator, 
                 return std::nullopt;
             whole = whole * 10 + c.digitValue();
             anyDigit = true;
-        } else if (c == thousandSeparator && c != decimalSeparator) {
-            continue;
+            ++groupDigits;
+        } else if (grouping && c == thousandSeparator) {
+            const bool firstGroupFits =
+                groupDigits >= 1 && groupDigits <= 3 && text[i - groupDigits].digitValue() != 0;
+            if (grouped ? groupDigits != 3 : !firstGroupFits)
+                return std::nullopt; // "0.500" groups no thousands either
+            grouped = true;
+            groupDigits = 0;
         } else {
             break;
         }
     }
+    if (grouped && groupDigits != 3)
+        return std::nullopt;
     std::int64_t frac = 0; // up to 9 decimals, then rounded
     int fracDigits = 0;
     if (i < text.size() && text[i] == decimalSeparator) {
@@ -101,6 +114,30 @@ std::optional<Money> Money::fromDouble(double value)
         return std::nullopt;
     // Shortest round-trip text of the double, then exact decimal rounding.
     return parse(QString::number(value, 'f', 9), u'.', QChar());
+}
+
+std::optional<Money> Money::checkedAdd(Money o) const
+{
+    std::int64_t r;
+    if (__builtin_add_overflow(m_units, o.m_units, &r))
+        return std::nullopt;
+    return Money(r);
+}
+
+std::optional<Money> Money::checkedSub(Money o) const
+{
+    std::int64_t r;
+    if (__builtin_sub_overflow(m_units, o.m_units, &r))
+        return std::nullopt;
+    return Money(r);
+}
+
+std::optional<Money> Money::checkedMul(Money o) const
+{
+    const __int128 r = divHalfEven<__int128>(__int128(m_units) * o.m_units, One);
+    if (r > std::numeric_limits<std::int64_t>::max() || r < std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return Money(std::int64_t(r));
 }
 
 Money Money::roundedHalfEven(int decimals) const

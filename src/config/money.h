@@ -22,7 +22,9 @@ public:
     // Units at another scale (for example a NUMERIC with scale 2); rounds half to even when shrinking.
     static std::optional<Money> fromScaled(std::int64_t value, int scale);
     // Reads "1.500.000,50", "1500000,5", "-3", with the given separators; nullopt when not a number
-    // or out of range. More than four decimals are rounded half to even.
+    // or out of range. The thousands separator is taken only between groups of three digits before
+    // the decimals ("1.500" is 1500, "1.5" nothing); a null one is never taken. More than four
+    // decimals are rounded half to even.
     static std::optional<Money> parse(const QString &text, QChar decimalSeparator, QChar thousandSeparator);
     // Nearest amount to a double (half to even at the fifth decimal); for values that arrive as doubles.
     static std::optional<Money> fromDouble(double value);
@@ -34,6 +36,11 @@ public:
 
     // Rounds to 'decimals' places (0..4), half to even: 0.125 -> 0.12, 0.375 -> 0.38.
     Money roundedHalfEven(int decimals) const;
+
+    // Sum, difference and product (rounded half to even to four decimals); nullopt out of range.
+    std::optional<Money> checkedAdd(Money o) const;
+    std::optional<Money> checkedSub(Money o) const;
+    std::optional<Money> checkedMul(Money o) const;
 
     constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }

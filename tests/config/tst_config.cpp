@@ -138,26 +138,108 @@ private slots:
     void moneyParsesAndRounds_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("decimal");
+        QTest::addColumn<QChar>("thousands");
         QTest::addColumn<qint64>("units");
-        QTest::newRow("grouped") << QStringLiteral("1.500.000,50") << qint64(15000005000);
-        QTest::newRow("negative") << QStringLiteral("-3") << qint64(-30000);
-        QTest::newRow("half to even down") << QStringLiteral("0,00005") << qint64(0);
-        QTest::newRow("half to even up") << QStringLiteral("0,00015") << qint64(2);
-        QTest::newRow("above half") << QStringLiteral("0,000050001") << qint64(1);
+        const QChar comma = u',', dot = u'.', none;
+        QTest::newRow("grouped") << QStringLiteral("1.500.000,50") << comma << dot << qint64(15000005000);
+        QTest::newRow("ungrouped") << QStringLiteral("1500000,50") << comma << dot << qint64(15000005000);
+        QTest::newRow("whole, ungrouped") << QStringLiteral("1500000") << comma << dot << qint64(15000000000);
+        QTest::newRow("one group") << QStringLiteral("1.500") << comma << dot << qint64(15000000);
+        QTest::newRow("negative, grouped") << QStringLiteral("-1.500") << comma << dot << qint64(-15000000);
+        QTest::newRow("plus, three groups")
+            << QStringLiteral("+12.345.678") << comma << dot << qint64(123456780000);
+        QTest::newRow("negative") << QStringLiteral("-3") << comma << dot << qint64(-30000);
+        QTest::newRow("half to even down") << QStringLiteral("0,00005") << comma << dot << qint64(0);
+        QTest::newRow("half to even up") << QStringLiteral("0,00015") << comma << dot << qint64(2);
+        QTest::newRow("above half") << QStringLiteral("0,000050001") << comma << dot << qint64(1);
+        QTest::newRow("point decimals, grouped by commas")
+            << QStringLiteral("1,500.25") << dot << comma << qint64(15002500);
+        QTest::newRow("no thousands separator known")
+            << QStringLiteral("1500.25") << dot << none << qint64(15002500);
     }
     void moneyParsesAndRounds()
     {
         QFETCH(QString, text);
+        QFETCH(QChar, decimal);
+        QFETCH(QChar, thousands);
         QFETCH(qint64, units);
-        const auto m = Money::parse(text, u',', u'.');
+        const auto m = Money::parse(text, decimal, thousands);
         QVERIFY(m.has_value());
         QCOMPARE(m->units(), units);
     }
 
+    // A thousands separator only stands between groups of three digits before the decimals: anything
+    // else is a mistyped amount, never a smaller or larger one.
+    void moneyRejects_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("decimal");
+        QTest::addColumn<QChar>("thousands");
+        const QChar comma = u',', dot = u'.', none;
+        for (const char *bad : {"", "abc", "1,2,3", "99999999999999999999", "-"})
+            QTest::addRow("'%s'", bad) << QString::fromLatin1(bad) << comma << dot;
+        QTest::newRow("point as decimals") << QStringLiteral("1500.50") << comma << dot;
+        QTest::newRow("one digit after the separator") << QStringLiteral("1.5") << comma << dot;
+        QTest::newRow("groups of two") << QStringLiteral("12.34.5") << comma << dot;
+        QTest::newRow("Indian grouping") << QStringLiteral("1.50.000") << comma << dot;
+        QTest::newRow("leading separator") << QStringLiteral(".500") << comma << dot;
+        QTest::newRow("negative, leading separator") << QStringLiteral("-.500") << comma << dot;
+        QTest::newRow("doubled separator") << QStringLiteral("1..500") << comma << dot;
+        QTest::newRow("trailing separator") << QStringLiteral("1.500.") << comma << dot;
+        QTest::newRow("separators swapped") << QStringLiteral("1,500.00") << comma << dot;
+        QTest::newRow("separator in the decimals") << QStringLiteral("1,500.000") << comma << dot;
+        QTest::newRow("first group of four") << QStringLiteral("1234.567") << comma << dot;
+        QTest::newRow("zero before a group") << QStringLiteral("0.500") << comma << dot;
+        QTest::newRow("separator before the decimals") << QStringLiteral("1.,5") << comma << dot;
+        QTest::newRow("comma without a thousands separator") << QStringLiteral("1,500.5") << dot << none;
+    }
     void moneyRejects()
     {
-        for (const char *bad : {"", "abc", "1,2,3", "99999999999999999999", "-"})
-            QVERIFY2(!Money::parse(QString::fromLatin1(bad), u',', u'.'), bad);
+        QFETCH(QString, text);
+        QFETCH(QChar, decimal);
+        QFETCH(QChar, thousands);
+        const auto m = Money::parse(text, decimal, thousands);
+        QVERIFY2(!m, m ? qPrintable(m->toPlainString(4)) : "");
+    }
+
+    void moneyArithmetic_data()
+    {
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<bool>("inRange");
+        QTest::addColumn<qint64>("units");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("sum") << qint64(1000) << QStringLiteral("+") << qint64(2000) << true << qint64(3000);
+        QTest::newRow("difference") << qint64(1000) << QStringLiteral("-") << qint64(2000) << true
+                                    << qint64(-1000);
+        QTest::newRow("product 0,0005 x 0,5 to even, down")
+            << qint64(5) << QStringLiteral("*") << qint64(5000) << true << qint64(2);
+        QTest::newRow("product 0,0015 x 0,5 to even, up")
+            << qint64(15) << QStringLiteral("*") << qint64(5000) << true << qint64(8);
+        QTest::newRow("negative product")
+            << qint64(-15) << QStringLiteral("*") << qint64(5000) << true << qint64(-8);
+        QTest::newRow("whole product")
+            << qint64(21507500) << QStringLiteral("*") << qint64(30000) << true << qint64(64522500);
+        QTest::newRow("sum past the range") << max << QStringLiteral("+") << qint64(1) << false << qint64(0);
+        QTest::newRow("difference past the range")
+            << -max << QStringLiteral("-") << qint64(2) << false << qint64(0);
+        QTest::newRow("product past the range") << qint64(10000000000000000) << QStringLiteral("*")
+                                                << qint64(10000000000000000) << false << qint64(0);
+    }
+    void moneyArithmetic()
+    {
+        QFETCH(qint64, a);
+        QFETCH(QString, op);
+        QFETCH(qint64, b);
+        QFETCH(bool, inRange);
+        QFETCH(qint64, units);
+        const Money x = Money::fromUnits(a), y = Money::fromUnits(b);
+        const auto r = op == u"+" ? x.checkedAdd(y) : op == u"-" ? x.checkedSub(y) : x.checkedMul(y);
+        QCOMPARE(r.has_value(), inRange);
+        if (r)
+            QCOMPARE(r->units(), units);
     }
 
     void moneyRoundsHalfToEven()
@@ -197,11 +279,38 @@ private slots:
     {
         formats::setProgramFormats();
         QCOMPARE(formats::formatDate(QDate(2019, 4, 25)), QStringLiteral("25.04.2019"));
-        QCOMPARE(formats::parseDate(QStringLiteral("25.04.2019")), QDate(2019, 4, 25));
-        QVERIFY(!formats::parseDate(QStringLiteral("31.02.2019")).isValid());
         QCOMPARE(formats::formatDateTime(QStringLiteral("HH:mm:ss"),
                                          QDateTime(QDate(2019, 4, 25), QTime(9, 5, 7))),
                  QStringLiteral("09:05:07"));
+    }
+
+    // The date box's mask lets a year through with digits missing; such a date is not a date.
+    void programDatesRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("tam") << QStringLiteral("25.04.2019") << QDate(2019, 4, 25);
+        QTest::newRow("tek haneli gün ve ay") << QStringLiteral("5.4.2019") << QDate(2019, 4, 5);
+        QTest::newRow("boşluklu") << QStringLiteral(" 25.04.2019 ") << QDate(2019, 4, 25);
+        QTest::newRow("artık yıl") << QStringLiteral("29.02.2020") << QDate(2020, 2, 29);
+        QTest::newRow("31 şubat") << QStringLiteral("31.02.2019") << QDate();
+        QTest::newRow("üç haneli yıl") << QStringLiteral("25.04.202") << QDate();
+        QTest::newRow("iki haneli yıl") << QStringLiteral("25.04.19") << QDate();
+        QTest::newRow("tek haneli yıl") << QStringLiteral("25.04.2") << QDate();
+        QTest::newRow("yıl yok") << QStringLiteral("25.04.") << QDate();
+        QTest::newRow("beş haneli yıl") << QStringLiteral("25.04.20190") << QDate();
+        QTest::newRow("işaretli yıl") << QStringLiteral("25.04.+201") << QDate();
+        QTest::newRow("üç haneli gün") << QStringLiteral("025.04.2019") << QDate();
+        QTest::newRow("gün yok") << QStringLiteral(".04.2019") << QDate();
+        QTest::newRow("başka ayraç") << QStringLiteral("25/04/2019") << QDate();
+        QTest::newRow("iki parça") << QStringLiteral("04.2019") << QDate();
+    }
+    void programDatesRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        formats::setProgramFormats();
+        QCOMPARE(formats::parseDate(text), date);
     }
 
     void turkishCase()
