@@ -3,12 +3,12 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "config/money.h"
-#include "report/templatefile.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -44,22 +44,99 @@ bool isDate(const QVariant &v)
     return v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime;
 }
 
-double toNumber(const QVariant &v)
+bool isWhole(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Text as the user writes an amount, in the program's formats: "1.500,50".
+std::optional<Money> readAmount(const QString &text)
+{
+    const Formats &f = formats::current();
+    return Money::parse(text, f.decimalSeparator, f.thousandSeparator);
+}
+
+// The exact value of a number: an amount, a whole number, a truth value (1 or 0), nothing (0) or
+// text holding an amount. Nullopt for a double and outside the range of an amount; throws for
+// other text.
+std::optional<Money> exactNumber(const QVariant &v)
 {
     if (isMoney(v))
-        return v.value<Money>().toDouble();
-    if (isNumber(v))
-        return v.toDouble();
-    if (v.metaType().id() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
+        return v.value<Money>();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::nullopt;
+    case QMetaType::Bool:
+        return Money::fromWhole(v.toBool() ? 1 : 0);
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        [[fallthrough]];
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return Money::fromScaled(v.toLongLong(), 0);
+    default:
+        break;
+    }
     if (!v.isValid() || v.isNull())
-        return 0;
+        return Money();
     const QString text = v.toString().trimmed();
     if (text.isEmpty())
-        return 0;
-    if (const auto n = parseNumber(text))
-        return *n;
+        return Money();
+    if (const auto m = readAmount(text))
+        return m;
     throw AppError(tr("\"%1\" bir sayı değil.").arg(text));
+}
+
+double toNumber(const QVariant &v)
+{
+    if (const auto m = exactNumber(v))
+        return m->toDouble();
+    return v.toDouble();
+}
+
+// '+', '-' and '*' of two exact numbers stay exact: whole numbers give a whole number, anything
+// with an amount an amount. A double, or a result out of range, goes through double.
+QVariant arithmetic(char op, const QVariant &l, const QVariant &r)
+{
+    const auto a = exactNumber(l), b = exactNumber(r);
+    if (a && b) {
+        const auto m = op == '+' ? a->checkedAdd(*b) : op == '-' ? a->checkedSub(*b) : a->checkedMul(*b);
+        if (m && isWhole(l) && isWhole(r))
+            return qlonglong(m->units() / Money::One);
+        if (m)
+            return QVariant::fromValue(*m);
+    }
+    const double x = toNumber(l), y = toNumber(r);
+    return op == '+' ? x + y : op == '-' ? x - y : x * y;
+}
+
+int compareNumbers(const QVariant &l, const QVariant &r)
+{
+    const auto a = exactNumber(l), b = exactNumber(r);
+    if (a && b)
+        return *a < *b ? -1 : (*b < *a ? 1 : 0);
+    const double x = toNumber(l), y = toNumber(r);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// An exact number formats exactly; only a double goes through double.
+QString formatNumber(const QString &format, const QVariant &v)
+{
+    if (const auto m = exactNumber(v))
+        return formats::formatFloat(format, *m);
+    return formats::formatFloat(format, toNumber(v));
 }
 
 QDateTime toDateTime(const QVariant &v)
@@ -199,15 +276,9 @@ private:
                 const QVariant r = additive();
                 int c;
                 // A number against text that reads as a number compares as numbers.
-                const bool numeric = (isNumber(l) && isNumber(r)) ||
-                                     (isNumber(l) && parseNumber(toText(r))) ||
-                                     (isNumber(r) && parseNumber(toText(l)));
-                if (numeric) {
-                    const double a = toNumber(l), b = toNumber(r);
-                    c = a < b ? -1 : (a > b ? 1 : 0);
-                } else {
-                    c = toText(l).compare(toText(r));
-                }
+                const bool numeric = (isNumber(l) && isNumber(r)) || (isNumber(l) && readAmount(toText(r))) ||
+                                     (isNumber(r) && readAmount(toText(l)));
+                c = numeric ? compareNumbers(l, r) : toText(l).compare(toText(r));
                 const QLatin1String o(op);
                 if (o == QLatin1String("<>"))
                     return c != 0;
@@ -231,12 +302,11 @@ private:
             if (take(QLatin1Char('+'))) {
                 const QVariant r = multiplicative();
                 if (isNumber(v) && isNumber(r))
-                    v = toNumber(v) + toNumber(r);
+                    v = arithmetic('+', v, r);
                 else
                     v = QString(toText(v) + toText(r));
             } else if (take(QLatin1Char('-'))) {
-                const QVariant r = multiplicative();
-                v = toNumber(v) - toNumber(r);
+                v = arithmetic('-', v, multiplicative());
             } else {
                 return v;
             }
@@ -247,7 +317,7 @@ private:
         QVariant v = unary();
         for (;;) {
             if (take(QLatin1Char('*'))) {
-                v = toNumber(v) * toNumber(unary());
+                v = arithmetic('*', v, unary());
             } else if (take(QLatin1Char('/'))) {
                 const double d = toNumber(unary());
                 if (d == 0)
@@ -270,7 +340,7 @@ private:
     QVariant unaryBody()
     {
         if (take(QLatin1Char('-')))
-            return -toNumber(unary());
+            return arithmetic('-', qlonglong(0), unary());
         if (takeWord("not"))
             return !toBool(unary());
         return primary();
@@ -360,8 +430,16 @@ private:
                     ++m_pos;
             }
             const QString num = m_s.mid(start, m_pos - start);
-            if (!num.contains(QLatin1Char('.')) && !num.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-                return num.toLongLong();
+            if (!num.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+                const qsizetype point = num.indexOf(QLatin1Char('.'));
+                if (point < 0)
+                    return num.toLongLong();
+                // 0.1 written in a template is 0.1, as far as an amount's four decimals go.
+                if (num.size() - point - 1 <= Money::Scale) {
+                    if (const auto m = Money::parse(num, QLatin1Char('.'), QChar()))
+                        return QVariant::fromValue(*m);
+                }
+            }
             return num.toDouble();
         }
         const QString name = identifier();
@@ -395,11 +473,8 @@ private:
                 fail(tr("%1 %2 değer bekler").arg(QLatin1String(n)).arg(argc));
             return true;
         };
-        if (is("FormatFloat", 2)) {
-            if (isMoney(args[1]))
-                return formats::formatFloat(toText(args[0]), args[1].value<Money>());
-            return formats::formatFloat(toText(args[0]), toNumber(args[1]));
-        }
+        if (is("FormatFloat", 2))
+            return formatNumber(toText(args[0]), args[1]);
         if (is("FormatDateTime", 2))
             return formats::formatDateTime(toText(args[0]), toDateTime(args[1]));
         if (is("UpperCase", 1) ||
@@ -423,7 +498,7 @@ private:
         if (is("IntToStr", 1))
             return QString::number(qlonglong(std::llround(toNumber(args[0]))));
         if (is("FloatToStr", 1))
-            return formats::formatFloat(QString(), toNumber(args[0]));
+            return formatNumber(QString(), args[0]);
         if (is("DateToStr", 1))
             return formats::formatDate(toDateTime(args[0]).date());
         fail(tr("bilinmeyen işlev %1").arg(name));
@@ -462,10 +537,7 @@ QString formatNumberPattern(const QString &pattern, const QVariant &value)
             p += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
         return p;
     };
-    const auto fmt = [&](const QString &p) {
-        return isMoney(value) ? formats::formatFloat(p, value.value<Money>())
-                              : formats::formatFloat(p, toNumber(value));
-    };
+    const auto fmt = [&](const QString &p) { return formatNumber(p, value); };
     switch (type.unicode()) {
     case 'n':
         out = fmt(floatPattern(true, hasPrec ? prec : 2));
@@ -507,13 +579,11 @@ QString displayText(const QVariant &value, FormatKind kind, const QString &forma
         if (!isNumber(value) && value.toString().trimmed().isEmpty())
             return {};
         // Text that is not a number shows as it is: a numeric format on a name field is no error.
-        if (!isNumber(value) && value.metaType().id() != QMetaType::Bool && !parseNumber(value.toString()))
+        if (!isNumber(value) && value.metaType().id() != QMetaType::Bool && !readAmount(value.toString()))
             return value.toString();
         if (formatStr.startsWith(QLatin1Char('%')))
             return formatNumberPattern(formatStr, value);
-        if (isMoney(value))
-            return formats::formatFloat(formatStr, value.value<Money>());
-        return formats::formatFloat(formatStr, toNumber(value));
+        return formatNumber(formatStr, value);
     }
     if (!formatStr.isEmpty() && kind == FormatKind::DateTime) {
         if (!isDate(value) && value.toString().trimmed().isEmpty())

@@ -25,7 +25,9 @@ QByteArray writeTemplate(const Template &t);
 // Writes through a temporary file, so a failed save leaves the old file; throws AppError.
 void saveTemplateFile(const QString &path, const Template &t);
 
-// Numbers as templates write them: "12,5", "12.5", "-2,685E-5".
+// Numbers in the template file's attributes (and the printer calibration file), as those files
+// write them: "12,5", "12.5", "-2,685E-5". A file's notation, not the user's: "1.500" is 1,5 here.
+// Amounts a user types or data holds are read by Money::parse with the program's formats.
 std::optional<double> parseNumber(const QString &text);
 // Colours are BGR integers; negative ones are system colours; 0x1FFFFFFF is none.
 QColor colorFromInt(qint64 value);

@@ -30,6 +30,12 @@ public:
             throw AppError(QStringLiteral("veri kümesi yok"));
         if (field == QLatin1String("TUTAR"))
             return QVariant::fromValue(Money::fromUnits(21507500)); // 2150.75
+        if (field == QLatin1String("FAIZ"))
+            return QVariant::fromValue(Money::fromUnits(1000)); // 0.10: no double holds it
+        if (field == QLatin1String("MASRAF"))
+            return QVariant::fromValue(Money::fromUnits(2000)); // 0.20
+        if (field == QLatin1String("METIN_TUTAR"))
+            return QStringLiteral("1.500,50"); // as a text column or a CSV file holds it
         if (field == QLatin1String("VADE_TARIHI"))
             return QDate(2019, 4, 25);
         if (field == QLatin1String("BOS"))
@@ -151,6 +157,56 @@ private slots:
         QCOMPARE(expandText(text, scope), expected);
     }
 
+    // Amounts add, subtract and multiply as amounts, so no binary rounding shows; text holding an
+    // amount is read as the user writes one; only a division goes through double.
+    void amountsStayExact_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("toplam") << QStringLiteral("[<Fr_Tutar.\"FAIZ\"> + <Fr_Tutar.\"MASRAF\">]")
+                                << QStringLiteral("0,3");
+        QTest::newRow("fark") << QStringLiteral(
+                                     "[<Fr_Tutar.\"MASRAF\"> + <Fr_Tutar.\"FAIZ\"> - <Fr_Tutar.\"MASRAF\"> - "
+                                     "<Fr_Tutar.\"FAIZ\">]")
+                              << QStringLiteral("0");
+        QTest::newRow("eksi işaretli")
+            << QStringLiteral("[-<Fr_Tutar.\"FAIZ\"> - <Fr_Tutar.\"MASRAF\">]") << QStringLiteral("-0,3");
+        QTest::newRow("tam sayıyla çarpım")
+            << QStringLiteral("[<Fr_Tutar.\"FAIZ\"> * 3]") << QStringLiteral("0,3");
+        QTest::newRow("toplamın karşılaştırması")
+            << QStringLiteral("[<Fr_Tutar.\"FAIZ\"> + <Fr_Tutar.\"MASRAF\"> = 0.3]")
+            << QStringLiteral("True");
+        QTest::newRow("ondalıklı sabitler") << QStringLiteral("[0.1 + 0.2]") << QStringLiteral("0,3");
+        QTest::newRow("sabit yazıldığı gibi yuvarlanır")
+            << QStringLiteral("[FormatFloat('0.00', 2.675)]") << QStringLiteral("2,68");
+        QTest::newRow("tutara sayfa numarası") << QStringLiteral("[Page# + 1]") << QStringLiteral("4");
+        QTest::newRow("metin alanındaki tutar")
+            << QStringLiteral("[<Fr_Tutar.\"METIN_TUTAR\"> - 0.5]") << QStringLiteral("1500");
+        QTest::newRow("binlik ayraçlı metin") << QStringLiteral("['1.500' * 2]") << QStringLiteral("3000");
+        QTest::newRow("metinle karşılaştırma")
+            << QString::fromUtf8("[IIF('1.500' > 1000, 'büyük', 'küçük')]") << QString::fromUtf8("büyük");
+        QTest::newRow("metin tutarla eşitlik")
+            << QStringLiteral("[<Fr_Tutar.\"METIN_TUTAR\"> = 1500.5]") << QStringLiteral("True");
+        QTest::newRow("metin tutarı biçimlenir")
+            << QStringLiteral("[FormatFloat(',0.00', <Fr_Tutar.\"METIN_TUTAR\">)]")
+            << QStringLiteral("1.500,50");
+        QTest::newRow("bölme") << QStringLiteral("[FormatFloat('0.00', <Fr_Tutar.\"TUTAR\"> / 3)]")
+                               << QStringLiteral("716,92");
+    }
+    void amountsStayExact()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestScope scope;
+        QString shown;
+        try {
+            shown = expandText(text, scope);
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.message())); // one refused row must not end the run
+        }
+        QCOMPARE(shown, expected);
+    }
+
     void displayFormats_data()
     {
         QTest::addColumn<QVariant>("value");
@@ -175,6 +231,12 @@ private slots:
         QTest::newRow("text under a numeric format")
             << QVariant(QStringLiteral("Ali")) << int(FormatKind::Numeric) << QStringLiteral("%2.2n")
             << QStringLiteral("Ali");
+        QTest::newRow("text with a thousands separator")
+            << QVariant(QStringLiteral("1.500")) << int(FormatKind::Numeric) << QStringLiteral(",0.00")
+            << QStringLiteral("1.500,00");
+        QTest::newRow("text with a point for decimals shows as written")
+            << QVariant(QStringLiteral("1500.50")) << int(FormatKind::Numeric) << QStringLiteral(",0.00")
+            << QStringLiteral("1500.50");
         QTest::newRow("null stays empty")
             << QVariant() << int(FormatKind::Numeric) << QStringLiteral("%2.2n") << QString();
     }
@@ -224,6 +286,9 @@ private slots:
         QTest::newRow("nested too deep")
             << QLatin1Char('[') + QString(5000, QLatin1Char('(')) + QLatin1Char(']');
         QTest::newRow("text as number") << QStringLiteral("[FormatFloat('0', 'abc')]");
+        QTest::newRow("point for decimals in text") << QStringLiteral("[FormatFloat('0', '1500.50')]");
+        QTest::newRow("misplaced thousands separator") << QStringLiteral("['1.5' * 2]");
+        QTest::newRow("text amount minus text") << QStringLiteral("[<Fr_Tutar.\"METIN_TUTAR\"> - 'abc']");
     }
     void expressionErrors()
     {
