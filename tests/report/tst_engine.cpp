@@ -224,6 +224,11 @@ private slots:
                             << QStringLiteral(" 08");
         QTest::newRow("text number") << QVariant(QStringLiteral("2150,75")) << int(FormatKind::Numeric)
                                      << QStringLiteral(",0.00") << QStringLiteral("2.150,75");
+        QTest::newRow("date as text") << QVariant(QStringLiteral("5.4.2019")) << int(FormatKind::DateTime)
+                                      << QStringLiteral("dd.mm.yyyy") << QStringLiteral("05.04.2019");
+        QTest::newRow("text with a year half typed shows as written")
+            << QVariant(QStringLiteral("25.04.202")) << int(FormatKind::DateTime)
+            << QStringLiteral("dd.mm.yyyy") << QStringLiteral("25.04.202");
         QTest::newRow("date") << QVariant(QDate(2019, 4, 5)) << int(FormatKind::DateTime)
                               << QStringLiteral("dd.mm.yyyy") << QStringLiteral("05.04.2019");
         QTest::newRow("boolean") << QVariant(true) << int(FormatKind::Boolean) << QStringLiteral("Hayır,Evet")
@@ -288,6 +293,7 @@ private slots:
         QTest::newRow("text as number") << QStringLiteral("[FormatFloat('0', 'abc')]");
         QTest::newRow("point for decimals in text") << QStringLiteral("[FormatFloat('0', '1500.50')]");
         QTest::newRow("misplaced thousands separator") << QStringLiteral("['1.5' * 2]");
+        QTest::newRow("three-digit year") << QStringLiteral("[FormatDateTime('yyyy', '25.04.202')]");
         QTest::newRow("text amount minus text") << QStringLiteral("[<Fr_Tutar.\"METIN_TUTAR\"> - 'abc']");
     }
     void expressionErrors()
