@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace report {
 
@@ -27,11 +28,16 @@ QString tr(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// Written beside the file and renamed over it only when complete, so a failure keeps the old one.
+// Unbuffered: a buffered QSaveFile loses a failed last write and still commits the cut file.
 void writeFile(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw AppError(tr("\"%1\" dosyası yazılamadı: %2").arg(path, file.errorString()));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(data) == data.size() &&
+        file.commit())
+        return;
+    const QString why = file.error() == QFileDevice::NoError ? tr("yazma yarıda kaldı") : file.errorString();
+    throw AppError(tr("\"%1\" dosyası yazılamadı: %2").arg(path, why));
 }
 
 QPageLayout pageLayout(const PreparedPage &page)
@@ -181,22 +187,28 @@ void exportPdf(const QList<PreparedPage> &pages, const QString &path, const QStr
 {
     if (pages.isEmpty())
         throw AppError(tr("Dışa aktarılacak sayfa yok."));
+    // The PDF writer does not look at what its device answers, so it writes to memory first.
+    QByteArray pdf;
     {
-        QPdfWriter writer(path);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("Pagrimo"));
         writer.setTitle(title);
         paintPages(writer, pages);
     }
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+    if (pdf.isEmpty())
         throw AppError(tr("\"%1\" dosyası yazılamadı.").arg(path));
+    writeFile(path, pdf);
 }
 
 QStringList exportImages(const QList<PreparedPage> &pages, const QString &path, ExportFormat format, int dpi)
 {
     const char *type = format == ExportFormat::Jpeg ? "JPEG" : (format == ExportFormat::Bmp ? "BMP" : "PNG");
     const QFileInfo info(path);
-    QStringList written;
+    QStringList files;
+    QList<QByteArray> images;
     for (int i = 0; i < pages.size(); ++i) {
         const PreparedPage &page = pages[i];
         const double pxPerMm = dpi / 25.4;
@@ -213,20 +225,21 @@ QStringList exportImages(const QList<PreparedPage> &pages, const QString &path, 
             render.nonPrintable = false;
             renderPage(painter, page, render);
         }
-        const QString file =
-            i == 0 ? path
-                   : info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_') +
-                         QString::number(i + 1) +
-                         (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+        files.append(i == 0 ? path
+                            : info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_') +
+                                  QString::number(i + 1) +
+                                  (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix()));
         QByteArray data;
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, type, format == ExportFormat::Jpeg ? 95 : -1))
-            throw AppError(tr("\"%1\" resmi oluşturulamadı.").arg(file));
-        writeFile(file, data);
-        written.append(file);
+            throw AppError(tr("\"%1\" resmi oluşturulamadı.").arg(files.last()));
+        images.append(data);
     }
-    return written;
+    // Every page is drawn before the first file is touched.
+    for (int i = 0; i < files.size(); ++i)
+        writeFile(files[i], std::exchange(images[i], QByteArray()));
+    return files;
 }
 
 void exportHtml(const QList<PreparedPage> &pages, const QString &path)

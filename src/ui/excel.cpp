@@ -12,10 +12,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 namespace ui::excel {
 namespace {
@@ -403,6 +407,51 @@ QList<QByteArray> workbookStream(const Sheet &sheet)
     throw AppError(QStringLiteral("Excel dosyası yazılamadı: %1\n%2").arg(path, why));
 }
 
+// The workbook writers take a file name, not a QIODevice, so this does QSaveFile's job: they write
+// under a new name beside the destination, which replaces the destination only once complete and
+// is removed otherwise. A failed export leaves the previous file as it was.
+class FileBeside
+{
+public:
+    explicit FileBeside(const QString &path)
+        : m_path(path)
+    {
+        for (int attempt = 0;; ++attempt) {
+            m_temp = path + QStringLiteral(".%1").arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16,
+                                                      QLatin1Char('0'));
+            QFile file(m_temp); // created as any new file is, so it gets the usual permissions
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                break;
+            if (attempt == 100 || !file.exists())
+                cannotWrite(path, file.errorString());
+        }
+        if (QFileInfo::exists(path))
+            QFile::setPermissions(m_temp, QFile::permissions(path));
+    }
+    ~FileBeside()
+    {
+        if (!m_committed)
+            QFile::remove(m_temp);
+    }
+    FileBeside(const FileBeside &) = delete;
+    FileBeside &operator=(const FileBeside &) = delete;
+
+    QByteArray name() const { return QFile::encodeName(m_temp); }
+
+    void commit()
+    {
+        // rename() puts the new file in place in one step, over an existing one too.
+        if (std::rename(name().constData(), QFile::encodeName(m_path).constData()) != 0)
+            cannotWrite(m_path, qt_error_string(errno));
+        m_committed = true;
+    }
+
+private:
+    QString m_path;
+    QString m_temp;
+    bool m_committed = false;
+};
+
 } // namespace
 
 QString excelNumberFormat(const QString &programFormat)
@@ -426,9 +475,10 @@ QString excelNumberFormat(const QString &programFormat)
 void writeXls(const QString &path, const Sheet &sheet)
 {
     QList<QByteArray> stream = workbookStream(sheet);
+    FileBeside out(path);
     gsf_init();
     GError *error = nullptr;
-    GsfOutput *file = gsf_output_stdio_new(QFile::encodeName(path).constData(), &error);
+    GsfOutput *file = gsf_output_stdio_new(out.name().constData(), &error);
     if (!file) {
         const QString why = error ? QString::fromUtf8(error->message) : QString();
         if (error)
@@ -452,13 +502,15 @@ void writeXls(const QString &path, const Sheet &sheet)
     g_object_unref(file);
     if (!ok)
         cannotWrite(path, QString());
+    out.commit();
 }
 
 void writeXlsx(const QString &path, const Sheet &sheet)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    FileBeside out(path);
+    lxw_workbook *book = workbook_new_opt(out.name().constData(), &options);
     if (!book)
         cannotWrite(path, QString());
     lxw_worksheet *ws = workbook_add_worksheet(book, sheetName(0).toUtf8().constData());
@@ -506,6 +558,7 @@ void writeXlsx(const QString &path, const Sheet &sheet)
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)
         cannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
+    out.commit();
 }
 
 } // namespace ui::excel

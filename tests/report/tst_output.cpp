@@ -7,6 +7,7 @@
 #include "report/report.h"
 #include "report/templatefile.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -14,6 +15,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace report;
 
@@ -100,6 +105,38 @@ struct NoteReport
 };
 
 constexpr double Tolerance = 0.1; // mm
+
+// While it lives, writes past 64 bytes fail as on a full disk. Unlike permissions, the file size
+// limit holds for root too.
+class DiskFull
+{
+public:
+    DiskFull()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // a failing write, not a killed process
+        rlimit full = m_limit;
+        full.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~DiskFull()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    DiskFull(const DiskFull &) = delete;
+    DiskFull &operator=(const DiskFull &) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_signal)(int) = nullptr;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -283,6 +320,65 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8("Yalnız #YÜZ.TL / .Kr#")), qPrintable(text));
             QCOMPARE(text.count(QLatin1Char('\f')), 2);
             QVERIFY(!text.contains(QStringLiteral("\r\n\r\n")));
+        }
+    }
+
+    // An export is written beside the file and put in its place only when complete: a failure
+    // leaves the previous export as it was.
+    void exportReplacesTheFileOnlyWhenComplete_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("diskFull");
+        for (const char *f : {"pdf", "png", "jpeg", "bmp", "html", "csv", "txt"}) {
+            QTest::addRow("%s", f) << QString::fromLatin1(f) << false;
+            QTest::addRow("%s, disk dolu", f) << QString::fromLatin1(f) << true;
+        }
+    }
+    void exportReplacesTheFileOnlyWhenComplete()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, diskFull);
+        NoteReport note;
+        QVERIFY(note.report.prepare());
+        const ExportFormat type = *exportFormatFromName(format);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("senet.") + exportSuffix(type);
+        const QString path = dir.filePath(name);
+        const QByteArray old = QByteArrayLiteral("dünkü senetler\n");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        QStringList written;
+        if (diskFull) {
+            const DiskFull full;
+            QVERIFY_THROWS_EXCEPTION(AppError, exportPages(note.report.pages(), type, path));
+        } else {
+            written = exportPages(note.report.pages(), type, path);
+        }
+
+        QStringList expected{name};
+        for (const QString &file : std::as_const(written))
+            expected << QFileInfo(file).fileName();
+        expected.removeDuplicates();
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected);
+        const QByteArray data = readAll(path);
+        if (diskFull) {
+            QCOMPARE(data, old);
+            return;
+        }
+        const bool images =
+            type == ExportFormat::Png || type == ExportFormat::Jpeg || type == ExportFormat::Bmp;
+        QCOMPARE(written.size(), images ? 3 : 1);
+        if (type == ExportFormat::Pdf) {
+            QVERIFY(data.startsWith("%PDF-") && data.trimmed().endsWith("%%EOF"));
+            QVERIFY(findWord(pdfWords(path, 3), QStringLiteral("1.234.567,50")));
+        } else if (images) {
+            QCOMPARE(QImage::fromData(data).size(), QSize(1240, 1754));
+        } else {
+            QVERIFY(data.contains("Sayfa 3 / 3"));
         }
     }
 

@@ -7,6 +7,7 @@
 #include "ui/editors.h"
 #include "ui/grid.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QJsonArray>
@@ -25,6 +26,10 @@
 #include <QToolTip>
 
 #include <memory>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using ui::Grid;
 using ui::GridColumn;
@@ -76,6 +81,32 @@ void addColumns(Grid &grid)
     grid.addColumn(
         GridColumn(QStringLiteral("Şifre"), QStringLiteral("SIFRE")).as(GridColumn::Kind::Password));
 }
+
+// While it lives, writes past 64 bytes fail as on a full disk. Unlike permissions, the file size
+// limit holds for root too.
+class DiskFull
+{
+public:
+    DiskFull()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // a failing write, not a killed process
+        rlimit full = m_limit;
+        full.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~DiskFull()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    DiskFull(const DiskFull &) = delete;
+    DiskFull &operator=(const DiskFull &) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_signal)(int) = nullptr;
+};
 
 // QTest::keyClicks takes only ASCII; Turkish letters go as key events carrying their text.
 void type(QWidget *w, const QString &text)
@@ -1100,6 +1131,59 @@ private slots:
         QCOMPARE(first[12345].toArray()[0].toArray()[1].toString(), QStringLiteral("Şüphe ığdır 12344"));
         QCOMPARE(second.last().toArray()[0].toArray()[1].toString(), QStringLiteral("Şüphe ığdır 69999"));
         QCOMPARE(second.last().toArray()[1].toArray()[1].toDouble(), 69999.0);
+    }
+
+    // The workbook is written beside the file and put in its place only when complete.
+    void exportReplacesTheFileOnlyWhenComplete_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("xls") << QStringLiteral("liste.xls") << false;
+        QTest::newRow("xls, disk dolu") << QStringLiteral("liste.xls") << true;
+        QTest::newRow("xlsx") << QStringLiteral("liste.xlsx") << false;
+        QTest::newRow("xlsx, disk dolu") << QStringLiteral("liste.xlsx") << true;
+    }
+    void exportReplacesTheFileOnlyWhenComplete()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, diskFull);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        const QByteArray old = QByteArrayLiteral("dünkü liste\n");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, kept));
+        const auto exportTo = [&] {
+            if (fileName.endsWith(u".xls"))
+                grid->exportXls(path);
+            else
+                grid->exportXlsx(path);
+        };
+        if (diskFull) {
+            const DiskFull full;
+            QVERIFY_THROWS_EXCEPTION(AppError, exportTo());
+        } else {
+            exportTo();
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), kept);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        if (diskFull) {
+            QCOMPARE(f.readAll(), old);
+            return;
+        }
+        f.close();
+        QProcess reader;
+        reader.start(QStringLiteral(PYTHON3), {QStringLiteral(READBACK_SCRIPT), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        QCOMPARE(sheets[0].toArray()[1].toArray().size(), 7); // the header and six lines
     }
 
     void exportToAnUnwritablePlaceFails()
