@@ -9,12 +9,14 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(appinfo::Title);
     setOrganizationName(QStringLiteral("Orvek Yazılım"));
+    setErrorDisplay([](const QString &message) { msg::error(QApplication::activeWindow(), message); });
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const AlreadyShown &) {
     } catch (const AppError &e) {
         msg::error(activeWindow(), e.message());
     } catch (const std::exception &e) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 // The one exception type of the program: a failure of the database layer, the settings files or a
@@ -20,3 +21,25 @@ public:
 private:
     QString m_message;
 };
+
+// A failure the user has already been told about (an editor refused what was typed): it stops
+// the operation like any other, and is not shown again.
+class AlreadyShown : public AppError
+{
+public:
+    AlreadyShown()
+        : AppError(QString())
+    {
+    }
+};
+
+// Failures must not be thrown through Qt's own code (signal emissions, item views), so they are
+// caught where Qt called ours (an editor writing, a grid moving the cursor, a master moving its
+// detail, a window saving) and shown there, once, through the error display. The application
+// installs its error box; without one the message goes to the log.
+using ErrorDisplay = std::function<void(const QString &message)>;
+void setErrorDisplay(ErrorDisplay display);
+void showError(const QString &message);
+
+// Runs work; an AppError it raises is shown (unless it was already) and false returned.
+bool attempt(const std::function<void()> &work);

@@ -13,7 +13,11 @@ DataSet::DataSet(Database &db, Transaction &tr, QObject *parent)
 {
 }
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet()
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+}
 
 void DataSet::setSelectSql(const QString &sql)
 {
@@ -44,17 +48,51 @@ void DataSet::setDeleteSql(const QString &sql)
 
 void DataSet::setMaster(DataSet *master)
 {
-    if (m_master)
+    if (m_master) {
         disconnect(m_master, nullptr, this, nullptr);
+        m_master->m_details.removeAll(this);
+    }
     m_master = master;
-    if (m_master)
+    if (m_master) {
+        m_master->m_details.append(this);
         connect(m_master, &DataSet::currentRowChanged, this, &DataSet::masterMoved);
+    }
 }
 
+// Called from the master's signal, so a failure is shown here and not thrown through it. A detail
+// that could not be read again shows no rows rather than the previous master's.
 void DataSet::masterMoved()
 {
-    if (isActive())
-        fullRefresh();
+    if (!isActive())
+        return;
+    if (!attempt([this] { fullRefresh(); }))
+        clearRows();
+}
+
+void DataSet::clearRows()
+{
+    if (m_rows.empty() && m_state == State::Browse)
+        return;
+    emit aboutToReset();
+    m_rows.clear();
+    m_backup.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    emit reset();
+    setState(State::Browse);
+    emit currentRowChanged(m_current);
+}
+
+// Before the current row changes: editors write their pending input, the pending edit is posted,
+// and the details, whose rows are about to be read again, post theirs.
+void DataSet::prepareMove()
+{
+    announceMove();
+    writeRow();
+    for (const QPointer<DataSet> &detail : std::as_const(m_details)) {
+        if (detail && detail->isActive())
+            detail->prepareMove();
+    }
 }
 
 void DataSet::requireActive() const
@@ -154,8 +192,7 @@ void DataSet::moveTo(int row)
     row = std::clamp(row, 0, recordCount() - 1);
     if (row == m_current)
         return;
-    if (isEditing())
-        post();
+    prepareMove();
     m_current = row;
     emit currentRowChanged(m_current);
 }
@@ -356,10 +393,10 @@ void DataSet::setValue(const QString &field, const QVariant &v)
 void DataSet::setValue(int row, int column, const QVariant &v)
 {
     requireActive();
-    if (row < 0 || row >= recordCount())
+    if (row < 0 || row >= recordCount() || column < 0 || column >= int(m_columns.size()))
         throw DbError(QStringLiteral("Düzenlenecek kayıt yok."));
     if (row != m_current)
-        setCurrentRow(row);
+        throw DbError(QStringLiteral("Yalnızca üzerinde bulunulan kayıt değiştirilebilir."));
     if (!isEditing())
         edit();
     currentRowRef()[size_t(column)] = coerce(m_columns[size_t(column)], v);
@@ -404,8 +441,7 @@ void DataSet::loadDefaults()
 void DataSet::newRow(int position)
 {
     requireModifiable(m_insertSql, "ekleme");
-    if (isEditing())
-        post();
+    prepareMove();
     loadDefaults();
     Row row(m_columns.size());
     for (const auto &[c, v] : *m_defaults)
@@ -447,6 +483,20 @@ void DataSet::edit()
 void DataSet::post()
 {
     requireActive();
+    announceMove();
+    writeRow();
+}
+
+void DataSet::announceMove()
+{
+    m_moveRefused = false;
+    emit aboutToMove();
+    if (std::exchange(m_moveRefused, false))
+        throw AlreadyShown();
+}
+
+void DataSet::writeRow()
+{
     if (!isEditing())
         return;
     Statement *st = nullptr;
@@ -468,6 +518,11 @@ void DataSet::post()
 void DataSet::cancel()
 {
     if (m_state == State::Insert) {
+        // The new row goes, and with it what its details were given.
+        for (const QPointer<DataSet> &detail : std::as_const(m_details)) {
+            if (detail)
+                detail->cancelUpdates();
+        }
         const int row = m_current;
         emit aboutToRemoveRow(row);
         m_rows.erase(m_rows.begin() + row);
@@ -481,6 +536,7 @@ void DataSet::cancel()
         setState(State::Browse);
         emit rowChanged(m_current);
     }
+    emit editsCancelled();
 }
 
 void DataSet::remove()
@@ -494,6 +550,10 @@ void DataSet::remove()
         throw DbError(QStringLiteral("Silinecek kayıt yok."));
     if (m_state == State::Edit)
         cancel();
+    for (const QPointer<DataSet> &detail : std::as_const(m_details)) {
+        if (detail && detail->isActive())
+            detail->prepareMove();
+    }
     if (!m_delete)
         m_delete = std::make_unique<Statement>(m_db, m_deleteSql);
     m_delete->execute(m_tr, [this](const QString &n) { return paramValue(n, false); });
@@ -524,8 +584,7 @@ void DataSet::refresh()
 void DataSet::fullRefresh()
 {
     requireActive();
-    if (isEditing())
-        post();
+    prepareMove();
     const int key = fieldIndex(m_keyField);
     const QVariant keyValue = key >= 0 && m_current >= 0 ? currentRowRef()[size_t(key)] : QVariant();
     const int oldRow = m_current;

@@ -4,7 +4,9 @@
 #include "firebird.h"
 
 #include <QDate>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -16,6 +18,10 @@
 // generator on insert, and an optional master whose current row feeds the select's parameters.
 // Posting runs the statement at once inside the data set's transaction; nothing is durable
 // until that transaction commits.
+//
+// Before the current row changes or is posted the data set says so (aboutToMove), and its
+// details do the same and post their own edits, so bound editors write what is still being typed
+// into the row they show, the only row a value can be written into.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -79,6 +85,7 @@ public:
     bool isNull(const QString &field) const;
     // Writes into the current row, entering edit mode from browsing. An empty text is NULL.
     void setValue(const QString &field, const QVariant &value);
+    // Refused (DbError) for any row but the current one: a write never moves the cursor.
     void setValue(int row, int column, const QVariant &value);
 
     // Editing
@@ -90,18 +97,26 @@ public:
     void remove(); // deletes the current row at once
     void apply()   // posts the pending edit, if any
     {
-        if (isEditing())
+        if (isActive())
             post();
     }
     void cancelUpdates() // drops the pending edit, if any
     {
-        if (isEditing())
+        if (isActive())
             cancel();
     }
+    // Said by a bound view while aboutToMove is being emitted: what was typed was refused, so the
+    // move or post stops (AlreadyShown).
+    void refuseMove() { m_moveRefused = true; }
+
     void refresh();     // re-reads the current row
     void fullRefresh(); // re-reads every row, staying on the same key where it can
 
 signals:
+    // Before the current row changes, is posted or is read again: write pending input now.
+    void aboutToMove();
+    // The pending edit was dropped (or there was none): input not yet written is dropped too.
+    void editsCancelled();
     void stateChanged(DataSet::State state);
     void currentRowChanged(int row);
     void rowChanged(int row);
@@ -124,6 +139,10 @@ private:
     Row &currentRowRef();
     const Row &currentRowRef() const;
     void masterMoved();
+    void prepareMove();
+    void writeRow();
+    void announceMove();
+    void clearRows();
 
     Database &m_db;
     Transaction &m_tr;
@@ -131,7 +150,8 @@ private:
     std::unique_ptr<Statement> m_select, m_refresh, m_insert, m_update, m_delete;
     QString m_keyField = QStringLiteral("ID");
     QString m_generator;
-    DataSet *m_master = nullptr;
+    QPointer<DataSet> m_master;
+    QList<QPointer<DataSet>> m_details;
 
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
@@ -141,4 +161,5 @@ private:
     bool m_bof = true;
     State m_state = State::Inactive;
     Row m_backup; // the row as it was before edit, for cancel
+    bool m_moveRefused = false;
 };

@@ -2,6 +2,8 @@
 
 #include "dataset.h"
 
+#include "config/errors.h"
+
 DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent)
     , m_dataSet(dataSet)
@@ -39,8 +41,8 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    m_dataSet->setValue(index.row(), index.column(), value);
-    return true;
+    // Called from editors and Qt's views: a refused write is shown here, not thrown through them.
+    return attempt([&] { m_dataSet->setValue(index.row(), index.column(), value); });
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -62,22 +64,26 @@ DataSource::DataSource(DataSet *dataSet, QObject *parent)
     : QObject(parent)
     , m_dataSet(dataSet)
     , m_model(new DataSetModel(dataSet, this))
-    , m_selection(new QItemSelectionModel(m_model, this))
+    , m_selection(new CurrentRow(m_model, this))
 {
     connect(dataSet, &DataSet::currentRowChanged, this, &DataSource::syncFromDataSet);
-    connect(m_selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+    connect(dataSet, &DataSet::aboutToMove, this, [this] {
+        if (!m_selection->announceMove())
+            m_dataSet->refuseMove();
+    });
+    connect(dataSet, &DataSet::editsCancelled, m_selection, &CurrentRow::editsCancelled);
+    // Connected before anyone else can hear of the new current index: the data set moves first,
+    // so editors still showing the old row write their pending input into it while it is current.
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_syncing || !current.isValid() || current.row() == m_dataSet->currentRow())
             return;
         m_syncing = true;
-        try {
-            m_dataSet->setCurrentRow(current.row());
-        } catch (...) {
-            m_syncing = false;
-            syncFromDataSet(m_dataSet->currentRow()); // the move failed: the grid follows back
-            throw;
-        }
+        const bool moved = attempt([&] { m_dataSet->setCurrentRow(current.row()); });
         m_syncing = false;
+        if (!moved)
+            syncFromDataSet(m_dataSet->currentRow()); // the view follows back
     });
+    syncFromDataSet(dataSet->currentRow());
 }
 
 void DataSource::syncFromDataSet(int row)

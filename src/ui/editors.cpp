@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 
+#include "config/currentrow.h"
 #include "config/formats.h"
 
 #include <QAction>
@@ -28,9 +29,9 @@ std::optional<Money> moneyOf(const QVariant &v)
 template <typename Editor> void wireLineEditor(Editor *e, FieldLink *link)
 {
     QObject::connect(link, &FieldLink::changed, e, [e, link] { e->setValue(link->read()); });
-    QObject::connect(link, &FieldLink::leaving, e, [e] {
-        if (e->isModified())
-            e->commit();
+    QObject::connect(link, &FieldLink::leaving, e, [e, link] {
+        if (e->isModified() && !e->commit())
+            link->refuse();
     });
     QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
         if (e->isModified())
@@ -57,10 +58,19 @@ void FieldLink::bind(QItemSelectionModel *current, const QString &field)
     m_current = current;
     m_field = field;
     if (current) {
-        connect(current, &QItemSelectionModel::currentChanged, this, [this] {
-            emit leaving();
+        // A data set's current row announces its moves, and the editor writes when told, while
+        // its row is still the current one. Other selection models move without notice: the
+        // editor writes into the row it leaves as the move is reported.
+        auto *cursor = qobject_cast<CurrentRow *>(current);
+        connect(current, &QItemSelectionModel::currentChanged, this, [this, announced = cursor != nullptr] {
+            if (!announced)
+                emit leaving();
             follow();
         });
+        if (cursor) {
+            connect(cursor, &CurrentRow::aboutToMove, this, &FieldLink::leaving);
+            connect(cursor, &CurrentRow::editsCancelled, this, &FieldLink::changed);
+        }
         if (QAbstractItemModel *model = const_cast<QAbstractItemModel *>(current->model())) {
             connect(model, &QAbstractItemModel::dataChanged, this,
                     [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -94,6 +104,12 @@ int FieldLink::column() const
             return c;
     }
     return -1;
+}
+
+void FieldLink::refuse()
+{
+    if (auto *cursor = qobject_cast<CurrentRow *>(m_current))
+        cursor->refuseMove();
 }
 
 bool FieldLink::hasRow() const

@@ -32,6 +32,8 @@ public:
     bool hasRow() const;
     QVariant read() const; // null without a row
     bool write(const QVariant &value);
+    // What was typed was refused while the row was about to move: the move must not happen.
+    void refuse();
 
 signals:
     void leaving(); // the row is about to change: write pending input now

@@ -1254,6 +1254,10 @@ void Grid::syncToSelection()
         m_current->setCurrentIndex(m_current->model()->index(row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_syncing = false;
+        if (m_current->currentIndex().row() != row) {
+            syncFromSelection(); // the data set refused to move: back to its row
+            return;
+        }
     }
     emit currentRowChanged(row);
 }

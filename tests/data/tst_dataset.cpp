@@ -282,6 +282,69 @@ private slots:
         dm.Tr_Edit.rollbackRetaining();
     }
 
+    // A write names its row; only the current one takes it, and the cursor never moves for it.
+    void writesGoToTheCurrentRowOnly()
+    {
+        TFrm_DataModule dm;
+        openCompany(dm);
+        newNote(dm);
+        newNote(dm);
+        dm.Tbl_Senet->first();
+        const int col = dm.Tbl_Senet->fieldIndex(QStringLiteral("BORCLU"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm.Tbl_Senet->setValue(1, col, QStringLiteral("Başkası")));
+        QCOMPARE(dm.Tbl_Senet->currentRow(), 0);
+        QCOMPARE(dm.Tbl_Senet->state(), DataSet::State::Browse);
+        QVERIFY(dm.Tbl_Senet->value(1, col).isNull());
+
+        // Through the model a refused write is shown, once, instead of thrown through Qt's code.
+        QStringList shown;
+        setErrorDisplay([&](const QString &m) { shown << m; });
+        QVERIFY(!dm.Ds_Senet->model()->setData(dm.Ds_Senet->model()->index(1, col), QStringLiteral("X")));
+        setErrorDisplay(nullptr);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(dm.Tbl_Senet->currentRow(), 0);
+        QVERIFY(dm.Tbl_Senet->value(1, col).isNull());
+        dm.Tr_Edit.rollbackRetaining();
+    }
+
+    // A detail that cannot be read again for the master's new row shows no rows, never the rows
+    // of the master it stood on before; the failure is shown once, not thrown through the move.
+    void detailThatFailsToReadShowsNoRows()
+    {
+        TFrm_DataModule dm;
+        openCompany(dm);
+        const qint64 a = newNote(dm);
+        const qint64 b = newNote(dm);
+        dm.Tr_Edit.commitRetaining();
+
+        DataSet master(dm.IBDatabase, dm.Tr_Edit);
+        master.setSelectSql(QStringLiteral("SELECT * FROM SENET ORDER BY ID"));
+        DataSet detail(dm.IBDatabase, dm.Tr_Edit);
+        // Reading the amounts of note b divides by zero.
+        detail.setSelectSql(QStringLiteral("SELECT T.*, 1 / (T.SENET_ID - %1) AS BOLUM FROM SENET_TUTAR T "
+                                           "WHERE T.SENET_ID = :ID")
+                                .arg(b));
+        detail.setMaster(&master);
+        master.open();
+        detail.open();
+        QCOMPARE(master.asInteger(QStringLiteral("ID")), a);
+        QCOMPARE(detail.recordCount(), 1);
+
+        QStringList shown;
+        setErrorDisplay([&](const QString &m) { shown << m; });
+        master.next();
+        setErrorDisplay(nullptr);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(master.asInteger(QStringLiteral("ID")), b);
+        QCOMPARE(detail.recordCount(), 0);
+        QCOMPARE(detail.currentRow(), -1);
+        QCOMPARE(detail.state(), DataSet::State::Browse);
+
+        master.first();
+        QCOMPARE(detail.recordCount(), 1);
+        QCOMPARE(detail.asInteger(QStringLiteral("SENET_ID")), a);
+    }
+
     void readOnlySetsRefuseChanges()
     {
         TFrm_DataModule_Firma dm;
