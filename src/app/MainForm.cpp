@@ -3,6 +3,7 @@
 #include "Hakkinda.h"
 #include "capslock.h"
 #include "config/appinfo.h"
+#include "config/errors.h"
 #include "config/formats.h"
 #include "data/datamodul.h"
 #include "ui/messagebox.h"
@@ -206,7 +207,8 @@ void TFrm_Ana_Form::dxBarLargeButton1Click()
 {
     if (!msg::ask(this, msg::Kind::Info, QStringLiteral("Programdan çıkmak istiyor musunuz?")))
         return;
-    Frm_DataModule->IBDatabase.close();
+    // The connection is closed even when committing what still runs fails; that failure is shown.
+    attempt([] { Frm_DataModule->IBDatabase.close(); });
     close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "MainForm.h"
 #include "config/appinfo.h"
+#include "config/errors.h"
 #include "config/inifile.h"
 #include "config/paths.h"
 #include "config/settings.h"
@@ -133,7 +134,7 @@ void TFrm_Giris::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    attempt([this] { FormShow(); }); // a database that cannot be opened is shown; the window stays
 }
 
 void TFrm_Giris::FormShow()
@@ -144,7 +145,7 @@ void TFrm_Giris::FormShow()
     TFrm_DataModule_Firma &dm = *Frm_DataModule_Firma;
     dm.IBDatabase.close();
     dm.IBDatabase.setParams({paths::dbFile(Db_Folder, QStringLiteral("FIRMA.FDB")), db.user, db.password});
-    dm.IBDatabase.open(); // a failure is shown by the application; the rest of the steps do not run
+    dm.IBDatabase.open(); // on failure the rest of the steps do not run
 
     dm.Tbl_Firmalar->close();
     dm.Tbl_Firmalar->open();
@@ -182,7 +183,7 @@ void TFrm_Giris::cxButton1Click()
         if (hadFocus && QApplication::focusWidget() == focusMovedTo)
             cxButton1->setFocus(); // unless a refusal put it on the field at fault
     });
-    logIn();
+    attempt([this] { logIn(); });
 }
 
 void TFrm_Giris::logIn()

@@ -281,7 +281,10 @@ bool CurrencyEdit::commit()
         entered = Money::parse(typed, f.decimalSeparator, f.thousandSeparator);
         if (!entered) {
             display();
-            msg::warning(this, QStringLiteral("%1 geçerli bir sayı değil.").arg(typed));
+            // A misplaced separator ("1500.50") is refused, never read as another amount.
+            const QString example = formats::formatFloat(QStringLiteral(",0.00"), Money::fromUnits(15005000));
+            msg::warning(this, QStringLiteral("%1 geçerli bir tutar değil. Tutarı %2 biçiminde yazınız.")
+                                   .arg(typed, example));
             return false;
         }
     }

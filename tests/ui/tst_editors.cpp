@@ -113,6 +113,7 @@ private slots:
         QTest::newRow("31 şubat") << QStringLiteral("31022019") << QVariant(QDate(2019, 1, 15)) << true;
         QTest::newRow("13. ay") << QStringLiteral("01132019") << QVariant(QDate(2019, 1, 15)) << true;
         QTest::newRow("yarım") << QStringLiteral("1203") << QVariant(QDate(2019, 1, 15)) << true;
+        QTest::newRow("yıl eksik") << QStringLiteral("2504202") << QVariant(QDate(2019, 1, 15)) << true;
     }
     void dateEntry()
     {
@@ -175,6 +176,26 @@ private slots:
         QCOMPARE(model->field(0, QStringLiteral("TUTAR")), value);
         QCOMPARE(e->text(), shown);
         QVERIFY(warnings.isEmpty());
+    }
+
+    // Separators only where the program's format puts them; anything else is refused and the
+    // previous amount stays, never read as an amount a hundred times larger or smaller.
+    void currencyRefusesMisplacedSeparators_data()
+    {
+        QTest::addColumn<QString>("typed");
+        for (const char *typed : {"1500.50", "1.5", "12.34.5", "1,500.00", "1.500,5.0", "1..500"})
+            QTest::newRow(typed) << QString::fromLatin1(typed);
+    }
+    void currencyRefusesMisplacedSeparators()
+    {
+        QFETCH(QString, typed);
+        auto *e = bound<CurrencyEdit>(Tutar);
+        retype(e, typed);
+        QCOMPARE(model->field(0, QStringLiteral("TUTAR")), QVariant::fromValue(tl("1500,5")));
+        QCOMPARE(e->text(), QStringLiteral("1.500,50 "));
+        QCOMPARE(model->writes, 0);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral("1.500,50")), qPrintable(warnings.first()));
     }
 
     void currencyShowsTheFieldFormatted()
