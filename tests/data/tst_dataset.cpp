@@ -233,8 +233,7 @@ private slots:
             two.Tbl_Senet->post();
             QFAIL("a conflicting update must fail");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QLatin1String("conflict"), Qt::CaseInsensitive),
-                     qPrintable(e.message()));
+            QVERIFY2(e.isLockConflict(), qPrintable(e.message()));
         }
         two.Tbl_Senet->cancel();
     }
