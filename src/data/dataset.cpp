@@ -66,20 +66,18 @@ void DataSet::masterMoved()
     if (!isActive())
         return;
     if (!attempt([this] { fullRefresh(); }))
-        clearRows();
+        clearRows(State::Browse);
 }
 
-void DataSet::clearRows()
+void DataSet::clearRows(State state)
 {
-    if (m_rows.empty() && m_state == State::Browse)
-        return;
     emit aboutToReset();
     m_rows.clear();
     m_backup.clear();
     m_current = -1;
     m_eof = m_bof = true;
     emit reset();
-    setState(State::Browse);
+    setState(state);
     emit currentRowChanged(m_current);
 }
 
@@ -161,17 +159,8 @@ void DataSet::open()
 
 void DataSet::close()
 {
-    if (!isActive())
-        return;
-    emit aboutToReset();
-    m_rows.clear();
-    m_backup.clear();
-    m_current = -1;
-    m_eof = m_bof = true;
-    m_state = State::Inactive;
-    emit reset();
-    emit stateChanged(m_state);
-    emit currentRowChanged(m_current);
+    if (isActive())
+        clearRows(State::Inactive);
 }
 
 void DataSet::setState(State s)

@@ -142,7 +142,7 @@ private:
     void prepareMove();
     void writeRow();
     void announceMove();
-    void clearRows();
+    void clearRows(State state);
 
     Database &m_db;
     Transaction &m_tr;

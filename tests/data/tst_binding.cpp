@@ -34,6 +34,23 @@ QVariant committed(const QString &dbPath, const QString &sql)
     return ds.isEmpty() ? QVariant() : ds.value(0, 0);
 }
 
+// A note window in miniature: the session over a note and its amounts, an editor on a field
+// of each, shown.
+template <typename AmountEditor> struct NoteWindow
+{
+    NoteWindow(TFrm_DataModule &dm, const QString &noteField, const QString &amountField)
+        : session(dm.Tr_Edit, {dm.Tbl_Senet, dm.Tbl_SenetTutar})
+    {
+        note->bind(dm.Ds_Senet->selection(), noteField);
+        amount->bind(dm.Ds_SenetTutar->selection(), amountField);
+        window.show();
+    }
+    QWidget window;
+    EditSession session;
+    ui::TextEdit *note = new ui::TextEdit(&window);
+    AmountEditor *amount = new AmountEditor(&window);
+};
+
 } // namespace
 
 // The widget kit's editors and grid bound to real data sources: what is typed reaches the
@@ -87,6 +104,34 @@ class TestBinding : public QObject
     {
         return committed(m_inst->companyDbPath(), QStringLiteral("SELECT COUNT(*) FROM ") + table)
             .toLongLong();
+    }
+
+    template <typename AmountEditor>
+    void saveFailsThenSucceeds(const QString &field, const QString &typed, const QString &mended)
+    {
+        openCompany();
+        TFrm_DataModule &dm = *m_dm;
+        NoteWindow<AmountEditor> w(dm, QStringLiteral("BORCLU"), field);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+
+        QVERIFY(w.session.open());
+        QVERIFY(w.session.run([&] {
+            dm.Tbl_Senet->append();
+            dm.Tbl_Senet->setValue(QStringLiteral("BORCLU"), QStringLiteral("Ayşe"));
+            dm.Tbl_SenetTutar->append();
+        }));
+        typeInto(w.amount, typed);
+        QVERIFY(!w.session.save());
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(committedCount(QStringLiteral("SENET")), 0);
+        QCOMPARE(committedCount(QStringLiteral("SENET_TUTAR")), 0);
+        QVERIFY(w.session.hasPendingEdits());
+
+        typeInto(w.amount, mended);
+        QVERIFY(w.session.save());
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(committedCount(QStringLiteral("SENET")), 1);
+        QCOMPARE(committedCount(QStringLiteral("SENET_TUTAR")), 1);
     }
 
 private slots:
@@ -227,26 +272,20 @@ private slots:
     {
         openCompany();
         TFrm_DataModule &dm = *m_dm;
-        EditSession session(dm.Tr_Edit, {dm.Tbl_Senet, dm.Tbl_SenetTutar});
-        QWidget window;
-        auto *borclu = new ui::TextEdit(&window);
-        borclu->bind(dm.Ds_Senet->selection(), QStringLiteral("BORCLU"));
-        auto *vade = new ui::DateEdit(&window);
-        vade->bind(dm.Ds_SenetTutar->selection(), QStringLiteral("VADE_TARIHI"));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        NoteWindow<ui::DateEdit> w(dm, QStringLiteral("BORCLU"), QStringLiteral("VADE_TARIHI"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
 
-        QVERIFY(session.open());
-        QVERIFY(session.run([&] {
+        QVERIFY(w.session.open());
+        QVERIFY(w.session.run([&] {
             dm.Tbl_Senet->append();
             dm.Tbl_SenetTutar->append();
             dm.Tbl_SenetTutar->setValue(QStringLiteral("SENET_ID"),
                                         dm.Tbl_Senet->value(QStringLiteral("ID")));
         }));
-        typeInto(borclu, QStringLiteral("Şükrü Çağlar"));
-        typeInto(vade, QStringLiteral("01.09.2022")); // the focus is still in it
-        QVERIFY(session.save());
-        QVERIFY(!session.hasPendingEdits());
+        typeInto(w.note, QStringLiteral("Şükrü Çağlar"));
+        typeInto(w.amount, QStringLiteral("01.09.2022")); // the focus is still in it
+        QVERIFY(w.session.save());
+        QVERIFY(!w.session.hasPendingEdits());
         QCOMPARE(committed(m_inst->companyDbPath(), QStringLiteral("SELECT BORCLU FROM SENET")).toString(),
                  QStringLiteral("Şükrü Çağlar"));
         QCOMPARE(committed(m_inst->companyDbPath(), QStringLiteral("SELECT VADE_TARIHI FROM SENET_TUTAR"))
@@ -259,30 +298,24 @@ private slots:
     {
         openCompany();
         TFrm_DataModule &dm = *m_dm;
-        EditSession session(dm.Tr_Edit, {dm.Tbl_Senet, dm.Tbl_SenetTutar});
-        QWidget window;
-        auto *borclu = new ui::TextEdit(&window);
-        borclu->bind(dm.Ds_Senet->selection(), QStringLiteral("BORCLU"));
-        auto *yer = new ui::TextEdit(&window);
-        yer->bind(dm.Ds_SenetTutar->selection(), QStringLiteral("CIKIS_YERI"));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        NoteWindow<ui::TextEdit> w(dm, QStringLiteral("BORCLU"), QStringLiteral("CIKIS_YERI"));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
 
-        QVERIFY(session.open());
-        QVERIFY(session.run([&] {
+        QVERIFY(w.session.open());
+        QVERIFY(w.session.run([&] {
             dm.Tbl_Senet->append();
             dm.Tbl_Senet->post();
             dm.Tbl_SenetTutar->append();
         }));
-        typeInto(borclu, QStringLiteral("Vazgeçilen"));
-        typeInto(yer, QStringLiteral("Hiçbir yer")); // still being typed
-        QVERIFY(session.cancel());
-        QVERIFY(!session.hasPendingEdits());
-        QVERIFY(borclu->text().isEmpty());
-        QVERIFY(yer->text().isEmpty());
+        typeInto(w.note, QStringLiteral("Vazgeçilen"));
+        typeInto(w.amount, QStringLiteral("Hiçbir yer")); // still being typed
+        QVERIFY(w.session.cancel());
+        QVERIFY(!w.session.hasPendingEdits());
+        QVERIFY(w.note->text().isEmpty());
+        QVERIFY(w.amount->text().isEmpty());
         QVERIFY(dm.Tbl_Senet->isActive() && dm.Tbl_SenetTutar->isActive());
         QCOMPARE(dm.Tbl_Senet->recordCount(), 0);
-        QVERIFY(session.save()); // nothing typed before the cancel comes back
+        QVERIFY(w.session.save()); // nothing typed before the cancel comes back
         QCOMPARE(committedCount(QStringLiteral("SENET")), 0);
         QCOMPARE(committedCount(QStringLiteral("SENET_TUTAR")), 0);
         QVERIFY(m_shown.isEmpty());
@@ -306,38 +339,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, mended);
-        openCompany();
-        TFrm_DataModule &dm = *m_dm;
-        EditSession session(dm.Tr_Edit, {dm.Tbl_Senet, dm.Tbl_SenetTutar});
-        QWidget window;
-        QLineEdit *e = field == QLatin1String("VADE_TARIHI")
-                           ? static_cast<QLineEdit *>(new ui::DateEdit(&window))
-                           : new ui::TextEdit(&window);
-        if (auto *d = qobject_cast<ui::DateEdit *>(e))
-            d->bind(dm.Ds_SenetTutar->selection(), field);
+        if (field == QLatin1String("VADE_TARIHI"))
+            saveFailsThenSucceeds<ui::DateEdit>(field, typed, mended);
         else
-            static_cast<ui::TextEdit *>(e)->bind(dm.Ds_SenetTutar->selection(), field);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        QVERIFY(session.open());
-        QVERIFY(session.run([&] {
-            dm.Tbl_Senet->append();
-            dm.Tbl_Senet->setValue(QStringLiteral("BORCLU"), QStringLiteral("Ayşe"));
-            dm.Tbl_SenetTutar->append();
-        }));
-        typeInto(e, typed);
-        QVERIFY(!session.save());
-        QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(committedCount(QStringLiteral("SENET")), 0);
-        QCOMPARE(committedCount(QStringLiteral("SENET_TUTAR")), 0);
-        QVERIFY(session.hasPendingEdits());
-
-        typeInto(e, mended);
-        QVERIFY(session.save());
-        QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(committedCount(QStringLiteral("SENET")), 1);
-        QCOMPARE(committedCount(QStringLiteral("SENET_TUTAR")), 1);
+            saveFailsThenSucceeds<ui::TextEdit>(field, typed, mended);
     }
 
     // A grid cannot move away from a row that cannot be posted: the failure is shown once, the

@@ -1,3 +1,4 @@
+#include "diskfull.h"
 #include "fieldmodel.h"
 
 #include "config/errors.h"
@@ -26,10 +27,6 @@
 #include <QToolTip>
 
 #include <memory>
-
-#include <sys/resource.h>
-
-#include <csignal>
 
 using ui::Grid;
 using ui::GridColumn;
@@ -81,32 +78,6 @@ void addColumns(Grid &grid)
     grid.addColumn(
         GridColumn(QStringLiteral("Şifre"), QStringLiteral("SIFRE")).as(GridColumn::Kind::Password));
 }
-
-// While it lives, writes past 64 bytes fail as on a full disk. Unlike permissions, the file size
-// limit holds for root too.
-class DiskFull
-{
-public:
-    DiskFull()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_limit);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN); // a failing write, not a killed process
-        rlimit full = m_limit;
-        full.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~DiskFull()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_limit);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    DiskFull(const DiskFull &) = delete;
-    DiskFull &operator=(const DiskFull &) = delete;
-
-private:
-    rlimit m_limit{};
-    void (*m_signal)(int) = nullptr;
-};
 
 // QTest::keyClicks takes only ASCII; Turkish letters go as key events carrying their text.
 void type(QWidget *w, const QString &text)
