@@ -14,6 +14,7 @@ packages=(
   libgsf-1-dev libxlsxwriter-dev python3-xlrd python3-openpyxl
   xvfb xauth fonts-dejavu-core
   fonts-liberation2 poppler-utils zlib1g-dev
+  fonts-wine
 )
 
 missing=()
