@@ -9,6 +9,7 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -49,8 +50,19 @@ std::vector<std::intptr_t> errorCodes(const IStatus *status)
     return codes;
 }
 
-// Runs f with a throwing status; Firebird's exceptions become DbError with the server's text and
-// codes.
+// The operating system's error number the engine passed on (errno), 0 when there is none.
+int systemError(const IStatus *status)
+{
+    for (const intptr_t *v = status->getErrors(); v && *v != isc_arg_end;) {
+        if (v[0] == isc_arg_unix)
+            return int(v[1]);
+        v += v[0] == isc_arg_cstring ? 3 : 2;
+    }
+    return 0;
+}
+
+// Runs f with a throwing status; Firebird's exceptions become DbError with a Turkish text chosen
+// by the server's codes, the server's own text beneath it, and the codes.
 template <typename F> auto call(F &&f)
 {
     ThrowStatusWrapper status(master()->getStatus());
@@ -62,7 +74,9 @@ template <typename F> auto call(F &&f)
     try {
         return f(&status);
     } catch (const FbException &e) {
-        throw DbError(statusText(e.getStatus()), errorCodes(e.getStatus()));
+        std::vector<std::intptr_t> codes = errorCodes(e.getStatus());
+        const QString text = dbErrorText(codes, systemError(e.getStatus()), statusText(e.getStatus()));
+        throw DbError(text, std::move(codes));
     }
 }
 
@@ -213,6 +227,46 @@ template <typename T> T fitted(std::int64_t x, const QString &name, const QVaria
 
 } // namespace
 
+QString dbErrorText(const std::vector<std::intptr_t> &codes, int systemError, const QString &engineText)
+{
+    const auto has = [&](std::intptr_t c) { return std::find(codes.begin(), codes.end(), c) != codes.end(); };
+    QString text;
+    if (has(isc_io_error) && (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT))
+        text = QStringLiteral("Diskte yer kalmadı; veri tabanına yazılamadı.");
+    else if (has(isc_io_error) && (has(isc_io_open_err) || has(isc_io_access_err) || systemError == ENOENT ||
+                                   systemError == EACCES))
+        text = QStringLiteral("Veri tabanı dosyası bulunamadı ya da okunamıyor.");
+    else if (has(isc_io_error))
+        text = QStringLiteral("Veri tabanı dosyası okunurken ya da yazılırken bir hata oluştu.");
+    else if (has(isc_bad_db_format) || has(isc_wrong_ods))
+        text = QStringLiteral("Dosya bir veri tabanı değil ya da bu program için uygun değil.");
+    else if (has(isc_login))
+        text =
+            QStringLiteral("Veri tabanı sunucusu kullanıcı adını ya da şifresini kabul etmedi. Db_Ayar.ini "
+                           "dosyasındaki kullanıcı ve şifreyi denetleyiniz.");
+    else if (has(isc_network_error) || has(isc_net_connect_err) || has(isc_net_read_err) ||
+             has(isc_net_write_err) || has(isc_conn_lost))
+        text = QStringLiteral("Veri tabanı sunucusuna ulaşılamadı. Sunucunun çalıştığını ve ağ bağlantısını "
+                              "denetleyiniz.");
+    else if (has(isc_update_conflict) || has(isc_deadlock) || has(isc_lock_conflict))
+        text =
+            QStringLiteral("Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. O kullanıcı işini "
+                           "bitirdikten sonra yeniden deneyiniz.");
+    else if (has(isc_unique_key_violation) || has(isc_no_dup))
+        text = QStringLiteral("Aynı anahtarla bir kayıt zaten var.");
+    else if (has(isc_string_truncation))
+        text = QStringLiteral("Yazılan metin alanına sığmayacak kadar uzun.");
+    else if (has(isc_exception_integer_divide_by_zero) || has(isc_exception_float_divide_by_zero))
+        text = QStringLiteral("Sıfıra bölme hatası.");
+    else if (has(isc_arith_except) || has(isc_numeric_out_of_range))
+        text = QStringLiteral("Sayısal değer alanına sığmıyor.");
+    else
+        text = QStringLiteral("Veri tabanı işlemi yapılamadı.");
+    QString detail = engineText;
+    detail.replace(u'\n', QLatin1String(" / "));
+    return text + QStringLiteral("\nAyrıntı: ") + detail;
+}
+
 bool DbError::hasCode(std::intptr_t code) const
 {
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
@@ -243,7 +297,22 @@ IAttachment *Database::handle() const
 
 // Attaches to, or creates, the database of the parameters with UTF8 as the connection's
 // character set; a new database gets dialect 3 and UTF8 as its default character set.
+static IAttachment *attachOrCreate(const ConnectParams &p, bool creating);
+
+// The file a failed attach was about is named on a line of its own.
 static IAttachment *attach(const ConnectParams &p, bool creating)
+{
+    try {
+        return attachOrCreate(p, creating);
+    } catch (const DbError &e) {
+        QString text = e.message();
+        const qsizetype firstLine = text.indexOf(u'\n');
+        text.insert(firstLine < 0 ? text.size() : firstLine, QStringLiteral("\nVeri tabanı: ") + p.database);
+        throw DbError(text, e.codes());
+    }
+}
+
+static IAttachment *attachOrCreate(const ConnectParams &p, bool creating)
 {
     return call([&](ThrowStatusWrapper *s) {
         Held<IXpbBuilder> dpb(util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0));
@@ -537,12 +606,19 @@ struct Statement::Impl
             switch (type) {
             case SQL_VARYING:
             case SQL_TEXT: {
-                const QByteArray bytes = toText(v).toUtf8();
-                if (unsigned(bytes.size()) > length)
-                    throw DbError(QStringLiteral("%1 alanına yazılan metin çok uzun (en çok %2 bayt): %3")
+                const QString text = toText(v);
+                const QByteArray bytes = text.toUtf8();
+                // The length is in bytes: as many characters as the column takes, at their widest.
+                const unsigned charSet = in->getCharSet(s, i);
+                const unsigned widest = charSet == 4 ? 4 : charSet == 3 ? 3 : 1; // UTF8, UNICODE_FSS
+                const auto characters = unsigned(text.toUcs4().size());
+                if (unsigned(bytes.size()) > length || characters > length / widest)
+                    throw DbError(QStringLiteral("%1 alanına en çok %2 karakter yazılabilir; yazılan %3 "
+                                                 "karakter: %4")
                                       .arg(name)
-                                      .arg(length)
-                                      .arg(toText(v)));
+                                      .arg(length / widest)
+                                      .arg(characters)
+                                      .arg(text));
                 if (type == SQL_VARYING) {
                     const auto len = static_cast<unsigned short>(bytes.size());
                     std::memcpy(field, &len, sizeof len);

@@ -45,6 +45,11 @@ private:
     std::vector<std::intptr_t> m_codes;
 };
 
+// What the user reads of an error of the engine: a Turkish sentence chosen by its codes (and the
+// system's error number for file errors), and the engine's own text on a second line
+// "Ayrıntı: …" for support.
+QString dbErrorText(const std::vector<std::intptr_t> &codes, int systemError, const QString &engineText);
+
 class Transaction;
 
 struct ConnectParams

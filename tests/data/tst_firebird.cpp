@@ -6,6 +6,7 @@
 
 #include <ibase.h> // the server's error codes
 
+#include <cerrno>
 #include <limits>
 
 // The Firebird layer on database files the test creates with the embedded engine.
@@ -51,6 +52,127 @@ private slots:
         QVERIFY(m_dir->isValid());
     }
     void cleanup() { m_dir.reset(); }
+
+    // What a user meets of the engine's errors reads in Turkish, the engine's own text kept
+    // beneath it for support.
+    void engineErrorsReadInTurkish_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("dosya yok") << QStringLiteral("missing")
+                                   << QStringLiteral("Veri tabanı dosyası bulunamadı ya da okunamıyor.");
+        QTest::newRow("veri tabanı değil")
+            << QStringLiteral("text")
+            << QStringLiteral("Dosya bir veri tabanı değil ya da bu program için uygun değil.");
+        QTest::newRow("sunucu yok") << QStringLiteral("server")
+                                    << QStringLiteral("Veri tabanı sunucusuna ulaşılamadı. Sunucunun "
+                                                      "çalıştığını ve ağ bağlantısını denetleyiniz.");
+        QTest::newRow("kilit") << QStringLiteral("lock")
+                               << QStringLiteral(
+                                      "Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. O "
+                                      "kullanıcı işini bitirdikten sonra yeniden deneyiniz.");
+        QTest::newRow("uzun metin") << QStringLiteral("long")
+                                    << QStringLiteral("Yazılan metin alanına sığmayacak kadar uzun.");
+        QTest::newRow("taşma") << QStringLiteral("overflow")
+                               << QStringLiteral("Sayısal değer alanına sığmıyor.");
+    }
+    void engineErrorsReadInTurkish()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, first);
+        const auto failure = [&]() -> QString {
+            Database db;
+            try {
+                if (what == QLatin1String("missing")) {
+                    open(db);
+                } else if (what == QLatin1String("text")) {
+                    QFile f(params().database);
+                    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(8192, 'x')) != 8192)
+                        return QStringLiteral("hazırlık yapılamadı");
+                    f.close();
+                    open(db);
+                } else if (what == QLatin1String("server")) {
+                    db.setParams({QStringLiteral("127.0.0.1/1:") + params().database,
+                                  QStringLiteral("SYSDBA"), QStringLiteral("x")});
+                    db.open();
+                } else {
+                    create(db,
+                           {QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(3), "
+                                           "N SMALLINT)"),
+                            QStringLiteral("INSERT INTO T (ID, AD) VALUES (1, 'Ali')")});
+                    if (what == QLatin1String("long"))
+                        db.executeImmediate(QStringLiteral("UPDATE T SET AD = AD || 'cık'"));
+                    else if (what == QLatin1String("overflow"))
+                        db.executeImmediate(QStringLiteral("UPDATE T SET N = 40000 * 2"));
+                    Database other;
+                    open(other);
+                    Transaction ta(db), tb(other);
+                    Statement(db, QStringLiteral("UPDATE T SET AD = 'Can'")).execute(ta, none());
+                    Statement(other, QStringLiteral("UPDATE T SET AD = 'Cem'")).execute(tb, none());
+                }
+            } catch (const DbError &e) {
+                return e.message();
+            }
+            return QString();
+        }();
+        const QStringList lines = failure.split(u'\n');
+        QCOMPARE(lines.value(0), first);
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Ayrıntı: ")) && lines.last().size() > 12,
+                 qPrintable(failure));
+        if (what == QLatin1String("missing") || what == QLatin1String("text"))
+            QVERIFY2(failure.contains(QStringLiteral("Veri tabanı: ") + params().database),
+                     qPrintable(failure));
+    }
+
+    // A full disk cannot be brought about safely under the engine (it may crash inside the write),
+    // so its codes are given as the engine reports them.
+    void fullDiskReadsInTurkish_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("disk dolu") << int(ENOSPC)
+                                   << QStringLiteral("Diskte yer kalmadı; veri tabanına yazılamadı.");
+        QTest::newRow("dosya sınırı")
+            << int(EFBIG) << QStringLiteral("Diskte yer kalmadı; veri tabanına yazılamadı.");
+        QTest::newRow("izin yok") << int(EACCES)
+                                  << QStringLiteral("Veri tabanı dosyası bulunamadı ya da okunamıyor.");
+    }
+    void fullDiskReadsInTurkish()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, first);
+        const QString text =
+            dbErrorText({isc_io_error, isc_io_write_err}, systemError,
+                        QStringLiteral("I/O error during \"write\" operation\n-No space left"));
+        QCOMPARE(text,
+                 first + QStringLiteral("\nAyrıntı: I/O error during \"write\" operation / -No space left"));
+    }
+
+    // A text longer than its column is refused before it reaches the server, naming the field, in
+    // characters whatever their width in bytes.
+    void textLongerThanItsColumnNamesTheField()
+    {
+        Database db;
+        create(db,
+               {QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, PARA_BIRIMI VARCHAR(5))")});
+        Transaction tr(db);
+        Statement insert(db, QStringLiteral("INSERT INTO T (ID, PARA_BIRIMI) VALUES (1, :PARA_BIRIMI)"));
+        const auto with = [](const QString &text) {
+            return [text](const QString &) { return QVariant(text); };
+        };
+        insert.execute(tr, with(QStringLiteral("ĞÜŞİÖ"))); // five letters, ten bytes: fits
+        Statement update(db, QStringLiteral("UPDATE T SET PARA_BIRIMI = :PARA_BIRIMI"));
+        try {
+            update.execute(tr, with(QStringLiteral("Dolar$")));
+            QFAIL("six characters must not fit in five");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral(
+                         "PARA_BIRIMI alanına en çok 5 karakter yazılabilir; yazılan 6 karakter: Dolar$"));
+            QVERIFY(e.codes().empty());
+        }
+        tr.rollback();
+    }
 
     // Two users on one database: the second one's statement meets the first one's uncommitted
     // work and is refused at once (nowait), with the server's codes.
