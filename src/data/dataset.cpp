@@ -3,6 +3,7 @@
 #include "config/formats.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <ibase.h>
 
@@ -126,12 +127,33 @@ QVariant DataSet::paramValue(const QString &name, bool masterFirst) const
     return QVariant();
 }
 
+// A select over two tables returns some names twice (both tables' ID). Each repeat is numbered,
+// ID then ID1, so that every field can be reached by name; names the select returns are kept.
+static void numberRepeatedNames(std::vector<Column> &columns)
+{
+    QSet<QString> taken;
+    for (const Column &c : columns)
+        taken.insert(c.name.toUpper());
+    QSet<QString> seen;
+    for (Column &c : columns) {
+        if (seen.contains(c.name.toUpper())) {
+            int n = 1;
+            while (taken.contains((c.name + QString::number(n)).toUpper()))
+                ++n;
+            c.name += QString::number(n);
+            taken.insert(c.name.toUpper());
+        }
+        seen.insert(c.name.toUpper());
+    }
+}
+
 void DataSet::readAll()
 {
     if (!m_select)
         m_select = std::make_unique<Statement>(m_db, m_selectSql);
     m_rows = m_select->select(m_tr, [this](const QString &n) { return paramValue(n, true); });
     m_columns = m_select->columns();
+    numberRepeatedNames(m_columns);
 }
 
 void DataSet::open()

@@ -367,6 +367,37 @@ private slots:
         }
     }
 
+    void repeatedNamesAreNumbered_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("iki ID") << QStringLiteral("select 10 as ID, 20 as ID from rdb$database")
+                                << QStringList{QStringLiteral("ID"), QStringLiteral("ID1")};
+        QTest::newRow("üç ID") << QStringLiteral("select 10 as ID, 20 as ID, 30 as ID from rdb$database")
+                               << QStringList{QStringLiteral("ID"), QStringLiteral("ID1"),
+                                              QStringLiteral("ID2")};
+        QTest::newRow("ID1 zaten var")
+            << QStringLiteral("select 10 as ID, 20 as ID, 30 as ID1 from rdb$database")
+            << QStringList{QStringLiteral("ID"), QStringLiteral("ID2"), QStringLiteral("ID1")};
+    }
+    // Each field keeps its own value under its numbered name.
+    void repeatedNamesAreNumbered()
+    {
+        QFETCH(QString, select);
+        QFETCH(QStringList, names);
+        TFrm_DataModule dm;
+        openCompany(dm);
+        DataSet ds(dm.IBDatabase, dm.Tr_List);
+        ds.setSelectSql(select);
+        ds.open();
+        QCOMPARE(ds.fieldNames(), names);
+        DataSetModel model(&ds);
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(ds.asInteger(names[i]), qint64(10 * (i + 1)));
+            QCOMPARE(model.headerData(i, Qt::Horizontal).toString(), names[i]);
+        }
+    }
+
     void missingDatabaseRaisesServerText()
     {
         TFrm_DataModule dm;
