@@ -18,12 +18,16 @@ QStringList readLines(const QString &path)
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = cp1254::decode(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
+    // Line by line: one stray byte of an older editor must not turn the whole file into
+    // Windows-1254, where the UTF-8 keys would no longer match.
+    QStringList lines;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(line);
+        lines << (utf8.hasError() ? cp1254::decode(line) : text);
+    }
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -113,8 +117,18 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
             lines.insert(insertAt, newLine);
         }
     }
+    const QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8()) < 0 || !f.commit())
-        throw AppError(QStringLiteral("Ayar dosyasına yazılamadı: %1\n%2").arg(m_path, f.errorString()));
+    if (f.open(QIODevice::WriteOnly)) {
+        if (f.write(bytes) == bytes.size() && f.commit())
+            return;
+    } else if (QFile::exists(m_path)) {
+        // The folder takes no new file (read-only settings folder) but the file itself may be
+        // writable: then it is written in place.
+        QFile inPlace(m_path);
+        if (inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            inPlace.write(bytes) == bytes.size() && inPlace.flush())
+            return;
+    }
+    throw AppError(QStringLiteral("Ayar dosyasına yazılamadı: %1\n%2").arg(m_path, f.errorString()));
 }

@@ -6,9 +6,13 @@
 #include "config/paths.h"
 #include "config/textcode.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 class TestConfig : public QObject
 {
@@ -102,6 +106,34 @@ private slots:
                  QStringLiteral("D:\\Şirket Verileri"));
     }
 
+    // Each line is read in the encoding it is in: a stray Windows-1254 byte in one line leaves the
+    // UTF-8 lines as they are.
+    void iniReadsEachLineInItsOwnEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("folder");
+        const QByteArray key = QStringLiteral("[DB_YOL]\r\nVeri Tabanı Yol=D:\\Şirket Verileri\r\n").toUtf8();
+        QTest::newRow("UTF-8, eski bir yorum satırı")
+            << (cp1254::encode(QStringLiteral("; Şirket ayarı\r\n")) + key)
+            << QStringLiteral("D:\\Şirket Verileri");
+        QTest::newRow("UTF-8, sonda eski bir satır")
+            << (key + cp1254::encode(QStringLiteral("; düzeltildi\r\n")))
+            << QStringLiteral("D:\\Şirket Verileri");
+        QTest::newRow("eski dosya, yeni bir satır")
+            << (cp1254::encode(QStringLiteral("[DB_YOL]\r\nVeri Tabanı Yol=D:\\Şirket\r\n")) +
+                QStringLiteral("; Gülşen ekledi\r\n").toUtf8())
+            << QStringLiteral("D:\\Şirket");
+    }
+    void iniReadsEachLineInItsOwnEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Db_Ayar.ini"));
+        writeAll(path, bytes);
+        QCOMPARE(IniFile(path).read(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabanı Yol")), folder);
+    }
+
     void iniValuesAreCut()
     {
         QTemporaryDir dir;
@@ -125,6 +157,33 @@ private slots:
             QStringLiteral(
                 "; not\r\n[ACILIS]\r\nANIMSA=True\r\nFIRMA=\r\nKULLANICI=Gülşen\r\n\r\n[BASKA]\r\nX=1\r\n"
                 "\r\n[YENI]\r\nY=2\r\n"));
+    }
+
+    // A folder that takes no new files around a file that may be written: the file is written in
+    // place. Root passes over permissions, so the folder is made immutable instead.
+    void iniWritesInPlaceWhenTheFolderIsLocked()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Ayarlar"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QLatin1String("/Acilis.ini");
+        writeAll(path, QByteArray("[ACILIS]\r\nANIMSA=False\r\n"));
+        const bool root = geteuid() == 0;
+        const auto lock = [&](bool on) {
+            if (root)
+                return QProcess::execute(QStringLiteral("chattr"),
+                                         {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) == 0;
+            return QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::ExeOwner
+                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        if (!lock(true))
+            QSKIP("the folder cannot be locked here (chattr +i needs a file system that has it)");
+        const auto unlock = qScopeGuard([&] { lock(false); });
+        QFile probe(folder + QLatin1String("/deneme"));
+        QVERIFY(!probe.open(QIODevice::WriteOnly)); // the lock holds
+        IniFile(path).write(QStringLiteral("ACILIS"), QStringLiteral("ANIMSA"), QStringLiteral("True"));
+        QCOMPARE(IniFile(path).read(QStringLiteral("ACILIS"), QStringLiteral("ANIMSA")),
+                 QStringLiteral("True"));
     }
 
     void iniWriteFailureIsAnError()
