@@ -1,6 +1,7 @@
 #include "grid.h"
 
 #include "checklist.h"
+#include "editors.h"
 #include "excel.h"
 #include "gridfilter.h"
 
@@ -258,7 +259,28 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return sourceIndex(index).flags().testFlag(Qt::ItemIsEditable) &&
+                       columns[size_t(index.column())].editor != GridColumn::Editor::None
+                   ? shown | Qt::ItemIsEditable
+                   : shown;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !flags(index).testFlag(Qt::ItemIsEditable))
+            return false;
+        return m_source->setData(sourceIndex(index), value, Qt::EditRole);
+    }
+
+    QModelIndex sourceIndex(const QModelIndex &index) const
+    {
+        const int sc = sourceColumn[size_t(index.column())];
+        if (!m_source || sc < 0)
+            return QModelIndex();
+        return m_source->index(lines[size_t(index.row())], sc);
     }
 
     // Kept until the lines or the values change: the footer repaints while scrolling.
@@ -655,11 +677,69 @@ private:
     QTableView *m_table;
 };
 
-// Check boxes centred, no focus rectangle, and the full text as a hint where it is cut.
+// The kit's editors the cells of editable columns are typed into.
+template <typename Work> void withCellEditor(QWidget *editor, Work work)
+{
+    if (auto *date = qobject_cast<DateEdit *>(editor))
+        work(date);
+    else if (auto *amount = qobject_cast<CurrencyEdit *>(editor))
+        work(amount);
+    else if (auto *text = qobject_cast<TextEdit *>(editor))
+        work(text);
+}
+
+// Check boxes centred, no focus rectangle, the full text as a hint where it is cut, and the kit's
+// editors in editable cells.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        const GridColumn &c = static_cast<const GridModel *>(index.model())->columns[size_t(index.column())];
+        QLineEdit *editor = nullptr;
+        switch (c.editor) {
+        case GridColumn::Editor::None:
+            return nullptr;
+        case GridColumn::Editor::Text:
+            editor = new TextEdit(parent);
+            break;
+        case GridColumn::Editor::Date:
+            editor = new DateEdit(parent);
+            break;
+        case GridColumn::Editor::Amount: {
+            auto *amount = new CurrencyEdit(parent);
+            if (!c.format.isEmpty())
+                amount->setDisplayFormat(c.format);
+            amount->setEmptyAllowed(false);
+            editor = amount;
+            break;
+        }
+        }
+        editor->setFrame(false);
+        editor->setAlignment(c.alignment | Qt::AlignVCenter);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        withCellEditor(editor, [&index](auto *e) { e->setValue(index.data(Qt::EditRole)); });
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        withCellEditor(editor, [model, &index](auto *e) {
+            // Read as the editor reads what was typed; an entry it refused (and said why) writes nothing.
+            if (e->isModified() && !e->commit())
+                return;
+            const QVariant old = index.data(Qt::EditRole);
+            const QVariant value = e->value();
+            if (old != value || old.isNull() != value.isNull())
+                model->setData(index, value, Qt::EditRole);
+        });
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -775,6 +855,10 @@ protected:
         const QString text = event->text();
         if (!text.isEmpty() && text.at(0).isPrint() &&
             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (model()->flags(currentIndex()).testFlag(Qt::ItemIsEditable)) {
+                QTableView::keyPressEvent(event); // opens the cell's editor with the key in it
+                return;
+            }
             if (!m_grid->incrementalSearch(m_grid->m_search + text))
                 QApplication::beep();
             return;
@@ -812,7 +896,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
         const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid() && event->button() == Qt::LeftButton) {
+        if (index.isValid() && event->button() == Qt::LeftButton &&
+            !model()->flags(index).testFlag(Qt::ItemIsEditable)) {
             setCurrentIndex(index);
             emit m_grid->activated(m_grid->currentRow());
             return;
@@ -862,7 +947,9 @@ Grid::Grid(QWidget *parent)
     m_table->setSelectionModel(new GridSelection(this, m_model, m_table));
     delete plain;
     m_table->setItemDelegate(new GridDelegate(m_table));
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only cells of columns with an editor can be edited (GridModel::flags).
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setTextElideMode(Qt::ElideRight);

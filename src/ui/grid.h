@@ -24,6 +24,9 @@ struct GridColumn
 {
     enum class Kind { Text, CheckBox, Password, Icon };
     enum class Summary { None, Count, Sum };
+    // The kit's editor a cell of the column is typed into; None keeps the column read-only. An
+    // amount cell emptied reads 0.
+    enum class Editor { None, Text, Date, Amount };
 
     GridColumn() = default;
     GridColumn(const QString &caption, const QString &field, int width = 0)
@@ -88,6 +91,11 @@ struct GridColumn
         name = n;
         return *this;
     }
+    GridColumn &editedWith(Editor e)
+    {
+        editor = e;
+        return *this;
+    }
 
     QString caption;
     QString field; // the model's field name (its horizontal header text); empty for an icon column
@@ -106,6 +114,7 @@ struct GridColumn
     bool filterable = true;
     QIcon icon;   // an icon column shows it on every line
     QString name; // key in layout files; empty: the field, or the caption when there is no field
+    Editor editor = Editor::None;
 };
 
 // One column of a sort by several columns: the first one orders the lines, each next one orders
@@ -118,12 +127,14 @@ struct GridSortColumn
     friend bool operator==(const GridSortColumn &, const GridSortColumn &) = default;
 };
 
-// The program's grid: a read-only table over any item model whose horizontal header names the
-// fields, with formatted columns, footer summaries, a filter row, incremental search, sorting by
-// the shown texts in Turkish order, column hiding, layout files and Excel export. Rows hidden by
-// the filter are gone for everything the grid offers: footer, current row, search and export.
-// Icon columns keep their designed place and width, and the current cell never rests on one. A
-// header click sorts by that column alone, Ctrl+click adds the column to the sort.
+// The program's grid: a table over any item model whose horizontal header names the fields, with
+// formatted columns, footer summaries, a filter row, incremental search, sorting by the shown texts
+// in Turkish order, column hiding, layout files and Excel export. Rows hidden by the filter are gone
+// for everything the grid offers: footer, current row, search and export. Icon columns keep their
+// designed place and width, and the current cell never rests on one. A header click sorts by that
+// column alone, Ctrl+click adds the column to the sort. Cells are read-only, except in columns given
+// an editor where the model allows it: typing, F2 or a double click opens the kit's editor in the
+// cell, Enter or leaving it writes the value into the model, Esc drops it.
 class Grid : public QWidget
 {
     Q_OBJECT

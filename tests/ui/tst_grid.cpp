@@ -7,6 +7,7 @@
 #include "ui/checklist.h"
 #include "ui/editors.h"
 #include "ui/grid.h"
+#include "ui/messagebox.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -31,6 +33,7 @@
 using ui::Grid;
 using ui::GridColumn;
 using ui::GridSortColumn;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -532,6 +535,127 @@ private slots:
         QCOMPARE(inserts.size(), 1);
         QCOMPARE(deletes.size(), 1);
         QCOMPARE(model->rowCount(), 6);
+    }
+
+    // Columns given an editor are typed into with the kit's own editors, which read the entry as
+    // they do anywhere else; the model gets the typed value, a refused or dropped entry leaves it.
+    void editableColumns_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("open"); // how the cell's editor is opened
+        QTest::addColumn<QString>("keys"); // typed into the editor; "<sil>" presses Delete, "<esc>" Esc
+        QTest::addColumn<QString>("editorClass");
+        QTest::addColumn<QVariant>("stored"); // an invalid QVariant: the sample's value stays
+        QTest::addColumn<int>("warnings");
+
+        const QVariant same;
+        QTest::newRow("tarih, yazmaya başlayınca") << int(Vade) << u"yaz"_s << u"05062021"_s
+                                                   << u"ui::DateEdit"_s << QVariant(QDate(2021, 6, 5)) << 0;
+        QTest::newRow("tarih, F2") << int(Vade) << u"F2"_s << u"28022020"_s << u"ui::DateEdit"_s
+                                   << QVariant(QDate(2020, 2, 28)) << 0;
+        QTest::newRow("tarih silinir") << int(Vade) << u"F2"_s << u"<sil>"_s << u"ui::DateEdit"_s
+                                       << QVariant(QMetaType::fromType<QDate>()) << 0;
+        QTest::newRow("olmayan tarih yazılmaz")
+            << int(Vade) << u"yaz"_s << u"31022021"_s << u"ui::DateEdit"_s << same << 1;
+        QTest::newRow("tutar, çift tıklama")
+            << int(Tutar) << u"çift tık"_s << u"1.250,75"_s << u"ui::CurrencyEdit"_s << m("1250,75") << 0;
+        QTest::newRow("tutar, dört ondalık tutulur")
+            << int(Tutar) << u"yaz"_s << u"12,3456"_s << u"ui::CurrencyEdit"_s << m("12,3456") << 0;
+        QTest::newRow("boşaltılan tutar 0")
+            << int(Tutar) << u"F2"_s << QString() << u"ui::CurrencyEdit"_s << m("0") << 0;
+        QTest::newRow("yanlış ayraçlı tutar yazılmaz")
+            << int(Tutar) << u"yaz"_s << u"1500.50"_s << u"ui::CurrencyEdit"_s << same << 1;
+        QTest::newRow("Esc bırakır") << int(Tutar) << u"yaz"_s << u"7<esc>"_s << u"ui::CurrencyEdit"_s << same
+                                     << 0;
+        QTest::newRow("metin") << int(Borclu) << u"yaz"_s << u"Ayşe Işık"_s << u"ui::TextEdit"_s
+                               << QVariant(u"Ayşe Işık"_s) << 0;
+        QTest::newRow("düzenleyicisiz sütun") << int(Odendi) << u"F2"_s << u"x"_s << QString() << same << 0;
+    }
+
+    void editableColumns()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, open);
+        QFETCH(QString, keys);
+        QFETCH(QString, editorClass);
+        QFETCH(QVariant, stored);
+        QFETCH(int, warnings);
+
+        int shown = 0;
+        msg::setResponder([&shown](const msg::Shown &) {
+            ++shown;
+            return QMessageBox::Ok;
+        });
+        const auto noResponder = qScopeGuard([] { msg::setResponder(nullptr); });
+
+        FieldModel rows(Fields, sampleRows());
+        Grid edited;
+        edited.addColumn(
+            GridColumn(u"Vade Tarihi"_s, u"VADE_TARIHI"_s, 90).editedWith(GridColumn::Editor::Date));
+        edited.addColumn(GridColumn(u"Senet Tutarı"_s, u"TUTAR"_s, 100)
+                             .align(Qt::AlignRight)
+                             .withFormat(u",0.00 ;-,0.00 "_s)
+                             .sum()
+                             .editedWith(GridColumn::Editor::Amount));
+        edited.addColumn(GridColumn(u"Borçlu"_s, u"BORCLU"_s, 150).editedWith(GridColumn::Editor::Text));
+        edited.addColumn(GridColumn(u"Tahsil"_s, u"ODENDI"_s, 60));
+        edited.setFooterVisible(true);
+        edited.setModel(&rows);
+        edited.resize(500, 300);
+        edited.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edited));
+
+        const int row = 1;
+        const QVariant before = rows.data(rows.index(row, column), Qt::EditRole);
+        QTableView *view = edited.view();
+        view->setFocus();
+        const QModelIndex cell = view->model()->index(row, column);
+        view->setCurrentIndex(cell);
+        QString typed = keys;
+        if (open == u"F2") {
+            QTest::keyClick(view, Qt::Key_F2);
+        } else if (open == u"çift tık") { // a press comes before the double click, as from a mouse
+            const QPoint at = view->visualRect(cell).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        } else { // the first key opens the editor and goes into it
+            type(view, typed.left(1));
+            typed = typed.mid(1);
+        }
+
+        auto *editor = qobject_cast<QLineEdit *>(edited.focusWidget());
+        if (editorClass.isEmpty()) {
+            QVERIFY(!editor || !view->viewport()->isAncestorOf(editor));
+            type(view, typed);
+        } else {
+            QVERIFY(editor && view->viewport()->isAncestorOf(editor));
+            QCOMPARE(QString::fromLatin1(editor->metaObject()->className()), editorClass);
+            if (open != u"yaz")
+                editor->selectAll(); // the editor opened on the stored value
+            const bool esc = typed.endsWith(u"<esc>");
+            typed.remove(u"<esc>"_s);
+            if (keys.isEmpty())
+                QTest::keyClick(editor, Qt::Key_Backspace);
+            else if (typed == u"<sil>")
+                QTest::keyClick(editor, Qt::Key_Delete);
+            else
+                type(editor, typed);
+            QTest::keyClick(editor, esc ? Qt::Key_Escape : Qt::Key_Return);
+            QCoreApplication::processEvents(); // the editor closes after the key
+        }
+
+        const QVariant now = rows.data(rows.index(row, column), Qt::EditRole);
+        const QVariant expected = stored.isValid() ? stored : before;
+        if (expected.isNull())
+            QVERIFY2(now.isNull(), qPrintable(now.toString()));
+        else
+            QCOMPARE(now, expected);
+        QCOMPARE(shown, warnings);
+        // The footer sums what the model now holds.
+        Money sum;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            sum += rows.data(rows.index(r, Tutar), Qt::EditRole).value<Money>();
+        QCOMPARE(edited.summaryValue(1).value<Money>(), sum);
     }
 
     void hiddenColumnComesBackAtItsPlace()
