@@ -245,11 +245,18 @@ void TFrm_Giris::rememberLogin()
     ini.write(Acilis, Kullanici, cxTextEdit1->text());
     if (secretStore().write(rememberedPasswordKey(), cxTextEdit2->text())) {
         ini.write(Acilis, Sifre, QString());
-    } else {
+    } else if (canEncodeText(cxTextEdit2->text())) {
         // No secret store on this machine: the encoded password goes to the file, which only its
         // owner may read.
         ini.write(Acilis, Sifre, EncodeText(cxTextEdit2->text()));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        // The file's code cannot carry every character of it: a password that would come back
+        // changed is not kept at all.
+        ini.write(Acilis, Sifre, QString());
+        msg::info(this, QStringLiteral("Şifre bu sistemde hatırlanamıyor: Türkçe kod sayfasında olmayan bir "
+                                       "karakter içeriyor. Firma ve kullanıcı adı hatırlandı; şifreyi bir "
+                                       "sonraki girişte yazınız."));
     }
 }
 

@@ -21,6 +21,15 @@ int symbolIndex(QChar c)
 
 } // namespace
 
+bool canEncodeText(const QString &text)
+{
+    for (QChar c : text) {
+        if (cp1254::toByte(c) < 0)
+            return false;
+    }
+    return true;
+}
+
 QString EncodeText(const QString &text)
 {
     QString out;

@@ -290,6 +290,33 @@ private slots:
         QVERIFY(Frm_Ana_Form);
     }
 
+    // A password the file's code cannot carry is never stored changed: without a keyring the
+    // login is remembered without it, and the user is told.
+    void passwordOutsideTheCodePageIsNotStored()
+    {
+        m_inst = std::make_unique<TempInstallation>(QStringLiteral("ORVEK"), QStringLiteral("ADMIN"),
+                                                    QStringLiteral("gizli→şifre"));
+        {
+            auto w = showLogin();
+            type(*w, QStringLiteral("ORVEK"), QStringLiteral("ADMIN"), QStringLiteral("gizli→şifre"));
+            w->cb1->setChecked(true);
+            QTest::mouseClick(w->cxButton1, Qt::LeftButton);
+            QVERIFY(w->loggedIn());
+        }
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].title, QStringLiteral("Bilgi"));
+        QVERIFY(m_shown[0].text.startsWith(QStringLiteral("Şifre bu sistemde hatırlanamıyor")));
+        QCOMPARE(acilis(QStringLiteral("ANIMSA")), QStringLiteral("True"));
+        QCOMPARE(acilis(QStringLiteral("KULLANICI")), QStringLiteral("ADMIN"));
+        QCOMPARE(acilis(QStringLiteral("SIFRE")), QString());
+
+        delete Frm_Ana_Form;
+        Frm_DataModule->IBDatabase.close();
+        auto again = showLogin();
+        QCOMPARE(again->cxTextEdit1->text(), QStringLiteral("ADMIN"));
+        QVERIFY(again->cxTextEdit2->text().isEmpty()); // nothing half-remembered to fail with
+    }
+
     void rememberedPasswordGoesToKeyring()
     {
         setSecretStore(&m_memory);

@@ -64,6 +64,23 @@ private slots:
             QVERIFY2(c.isLetterOrNumber() || c == u'-' || c == u'_', qPrintable(QString(c)));
     }
 
+    void encodeTellsWhatItCannotCarry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("Türkçe harfler") << QStringLiteral("ğüşıöçĞÜŞİÖÇ") << true;
+        QTest::newRow("avro") << QStringLiteral("5€") << true;
+        QTest::newRow("ok işareti") << QStringLiteral("a→b") << false;
+        QTest::newRow("Çince") << QStringLiteral("密码") << false;
+    }
+    void encodeTellsWhatItCannotCarry()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, carried);
+        QCOMPARE(canEncodeText(text), carried);
+        QCOMPARE(DecodeText(EncodeText(text)) == text, carried);
+    }
+
     void encodeKnownBits()
     {
         // 'A' = 0x41 = 010000 01(0000): positions 16 and 16 of the table.
