@@ -2,6 +2,7 @@
 
 #include "config/appinfo.h"
 #include "config/errors.h"
+#include "config/translations.h"
 #include "ui/messagebox.h"
 
 Application::Application(int &argc, char **argv)
@@ -9,6 +10,7 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(appinfo::Title);
     setOrganizationName(QStringLiteral("Orvek Yazılım"));
+    installTurkishQtTexts(); // before the first window, the first-run window included
     setErrorDisplay([](const QString &message) { msg::error(QApplication::activeWindow(), message); });
 }
 

@@ -1,7 +1,6 @@
 #include "datamodul.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
+#include "config/translations.h"
 
 TFrm_DataModule *Frm_DataModule = nullptr;
 
@@ -87,16 +86,13 @@ TFrm_DataModule::TFrm_DataModule(QObject *parent)
     Tbl_Sablon->setGenerator(QStringLiteral("GEN_SABLON_ID"));
     Ds_Sablon = new DataSource(Tbl_Sablon, this);
 
-    if (m_qtTurkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&m_qtTurkish);
+    installTurkishQtTexts(); // already there when the application put them in first
 
     Frm_DataModule = this;
 }
 
 TFrm_DataModule::~TFrm_DataModule()
 {
-    QCoreApplication::removeTranslator(&m_qtTurkish);
     // The detail follows its master, so it goes first; then the connection commits what runs.
     delete Tbl_SenetTutar;
     delete Tbl_Senet;

@@ -5,7 +5,6 @@
 #include "firebird.h"
 
 #include <QObject>
-#include <QTranslator>
 
 // The company database's connection, transactions and data sets: notes, amounts, wording
 // constants and print templates. A note and its amounts share Tr_Edit, so one commit or rollback
@@ -30,9 +29,6 @@ public:
     DataSource *Ds_Senet_Ayar;
     DataSet *Tbl_Sablon;
     DataSource *Ds_Sablon;
-
-private:
-    QTranslator m_qtTurkish; // Qt's own dialogs and buttons in Turkish
 };
 
 extern TFrm_DataModule *Frm_DataModule;

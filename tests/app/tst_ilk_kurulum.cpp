@@ -50,6 +50,26 @@ private slots:
         QVERIFY(!TFrm_Ilk_Kurulum::needed(dir.path())); // a server is asked by the login
     }
 
+    // The first-run window comes before any data module: Qt's own texts must already be Turkish.
+    void qtTextsAreTurkishFromTheStart_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("turkish");
+        QTest::newRow("düğme") << QStringLiteral("QPlatformTheme") << QStringLiteral("Cancel")
+                               << QStringLiteral("İptal");
+        QTest::newRow("sağ tık menüsü")
+            << QStringLiteral("QLineEdit") << QStringLiteral("&Copy") << QStringLiteral("&Kopyala");
+    }
+    void qtTextsAreTurkishFromTheStart()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, english);
+        QFETCH(QString, turkish);
+        QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), english.toLatin1().constData()),
+                 turkish);
+    }
+
     void windowCreatesTheInstallation()
     {
         QTemporaryDir dir;
