@@ -7,9 +7,11 @@
 #include <QTime>
 
 #include <firebird/Interface.h>
+#include <langinfo.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,7 +24,13 @@ namespace {
 
 IMaster *master()
 {
-    static IMaster *m = fb_get_master_interface();
+    static IMaster *m = [] {
+        // The engine turns UTF-8 file names into the locale's code for the file system; under a
+        // locale without UTF-8 (LANG=C) a folder with Turkish letters cannot be named at all.
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        return fb_get_master_interface();
+    }();
     return m;
 }
 

@@ -18,9 +18,11 @@ class TestIlkKurulum : public QObject
 
     QList<msg::Shown> m_shown;
 
-    static int runSetup(const QStringList &args, const QByteArray &password, QString *output)
+    static int runSetup(const QStringList &args, const QByteArray &password, QString *output,
+                        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(PAGRIMO_SETUP), args);
         p.write(password + '\n');
         p.closeWriteChannel();
@@ -115,6 +117,25 @@ private slots:
 
         QVERIFY(runSetup({QStringLiteral("--db-folder"), dir.path()}, "x", &out) != 0);
         QVERIFY(out.contains(QStringLiteral("Eksik seçenek")));
+    }
+
+    // A machine without a UTF-8 locale (LANG=C) still takes a database folder with Turkish letters.
+    void setupToolTakesTurkishFoldersWithoutAUtf8Locale()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Şirket Verileri"));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        QString out;
+        QCOMPARE(runSetup({QStringLiteral("--db-folder"), folder, QStringLiteral("--company"),
+                           QStringLiteral("ÇAĞ"), QStringLiteral("--user"), QStringLiteral("ADMIN"),
+                           QStringLiteral("--install-dir"), dir.path()},
+                          "gizli", &out, env),
+                 0);
+        QVERIFY2(QFile::exists(folder + QLatin1String("/FIRMA.FDB")), qPrintable(out));
+        QCOMPARE(settings::readDbSettings(dir.path()).folder, folder);
     }
 };
 
