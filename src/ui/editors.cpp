@@ -307,7 +307,8 @@ void CurrencyEdit::focusInEvent(QFocusEvent *event)
 
 namespace {
 constexpr int BlankRole = Qt::UserRole + 1;
-}
+constexpr int UnlistedRole = Qt::UserRole + 2;
+} // namespace
 
 ChoiceEdit::ChoiceEdit(QWidget *parent)
     : QComboBox(parent)
@@ -341,6 +342,13 @@ void ChoiceEdit::setBlankAllowed(bool on)
     rebuildBlank();
 }
 
+void ChoiceEdit::setUnlistedShown(bool on)
+{
+    const QVariant keep = m_link.isBound() ? m_link.read() : value();
+    m_unlistedShown = on;
+    setValue(keep);
+}
+
 void ChoiceEdit::rebuildBlank()
 {
     const QSignalBlocker block(this);
@@ -362,6 +370,10 @@ QVariant ChoiceEdit::value() const
 void ChoiceEdit::setValue(const QVariant &value)
 {
     const QSignalBlocker block(this);
+    for (int i = count() - 1; i >= 0; --i) {
+        if (itemData(i, UnlistedRole).toBool())
+            removeItem(i);
+    }
     if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
         setCurrentIndex(m_blank ? count() - 1 : -1);
         return;
@@ -372,7 +384,14 @@ void ChoiceEdit::setValue(const QVariant &value)
             return;
         }
     }
-    setCurrentIndex(-1);
+    if (!m_unlistedShown) {
+        setCurrentIndex(-1);
+        return;
+    }
+    const int at = m_blank ? count() - 1 : count(); // the blank stays last
+    insertItem(at, value.toString(), value);
+    setItemData(at, true, UnlistedRole);
+    setCurrentIndex(at);
 }
 
 bool ChoiceEdit::commit()

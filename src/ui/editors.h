@@ -139,6 +139,9 @@ public:
     void setChoices(const QStringList &texts);
     void addChoice(const QString &text, const QVariant &value);
     void setBlankAllowed(bool on);
+    // A value outside the list (written before the list changed) is shown as an entry of its own
+    // and kept until another choice is picked. Off, such a value shows as no choice.
+    void setUnlistedShown(bool on);
     QVariant value() const;
     void setValue(const QVariant &value);
     Q_INVOKABLE bool commit();
@@ -151,6 +154,7 @@ signals:
 private:
     void rebuildBlank();
     bool m_blank = true;
+    bool m_unlistedShown = false;
     FieldLink m_link{this};
 };
 
