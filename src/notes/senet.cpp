@@ -103,6 +103,9 @@ TFrm_Senet::TFrm_Senet(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Senet İşlemler"));
     setFixedSize(793, 579);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(pointsToPixels(8));
+    setFont(tahoma);
     pnlSenet = new NoteFace(QSize(793, 531), this);
     buildEditors();
     buildButtons();
