@@ -62,6 +62,10 @@ TFrm_Ana_Form::TFrm_Ana_Form(QWidget *parent)
 
 TFrm_Ana_Form::~TFrm_Ana_Form()
 {
+    // Caps Lock was switched on for the program only: the next login, typed by hand, must not
+    // find it still on.
+    if (m_capsLockBefore == false)
+        setCapsLock(false);
     if (Frm_Ana_Form == this)
         Frm_Ana_Form = nullptr;
 }
@@ -70,6 +74,7 @@ void TFrm_Ana_Form::FormCreate()
 {
     formats::setProgramFormats();
     coverWorkArea();
+    m_capsLockBefore = capsLockState();
     switchCapsLockOn();
 }
 
@@ -77,9 +82,30 @@ void TFrm_Ana_Form::coverWorkArea()
 {
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     create(); // the platform knows the frame it draws only once the native window exists
-    const QRect client = workArea.marginsRemoved(windowHandle()->frameMargins());
+    m_placedWithFrame = windowHandle()->frameMargins();
+    const QRect client = workArea.marginsRemoved(m_placedWithFrame);
     setFixedSize(client.size());
     setGeometry(client);
+}
+
+bool TFrm_Ana_Form::event(QEvent *event)
+{
+    // A window manager draws the frame a moment after the window is shown, and Qt reports no
+    // event when its margins become known: for a while the window looks, and is placed again
+    // when they differ from those it was placed for, so the frame, title bar included, covers
+    // the work area.
+    if (event->type() == QEvent::Show && !m_frameWatch.isActive()) {
+        m_frameChecks = 0;
+        m_frameWatch.start(50, this);
+    } else if (event->type() == QEvent::Timer &&
+               static_cast<QTimerEvent *>(event)->timerId() == m_frameWatch.timerId()) {
+        if (windowHandle() && windowHandle()->frameMargins() != m_placedWithFrame)
+            coverWorkArea();
+        if (++m_frameChecks >= 40)
+            m_frameWatch.stop();
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TFrm_Ana_Form::buildBar()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QMainWindow>
+#include <QMargins>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -34,6 +38,9 @@ public:
     QWidget *hintPanel;
     QList<QLabel *> hintParagraphs; // top to bottom
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void FormCreate();
     void dxBarLargeButton2Click();
@@ -41,6 +48,10 @@ private:
     void dxBarLargeButton1Click();
 
     void coverWorkArea();
+    QMargins m_placedWithFrame; // the frame's margins the window was last placed for
+    QBasicTimer m_frameWatch;
+    int m_frameChecks = 0;
+    std::optional<bool> m_capsLockBefore; // given back when the program ends
     void buildBar();
     void buildBody();
 };

@@ -4,14 +4,38 @@
 
 #include <X11/XKBlib.h>
 
+namespace {
+
+_XDisplay *desktopDisplay()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+} // namespace
+
+std::optional<bool> capsLockState()
+{
+    _XDisplay *display = desktopDisplay();
+    XkbStateRec state;
+    if (display == nullptr || XkbGetState(display, XkbUseCoreKbd, &state) != Success)
+        return std::nullopt;
+    return (state.locked_mods & LockMask) != 0;
+}
+
+bool setCapsLock(bool on)
+{
+    _XDisplay *display = desktopDisplay();
+    if (display == nullptr || !XkbLockModifiers(display, XkbUseCoreKbd, LockMask, on ? LockMask : 0))
+        return false;
+    XFlush(display);
+    return true;
+}
+
 bool switchCapsLockOn()
 {
-    // Only X11 lets a program change the keyboard lock state. Wayland, the offscreen platform and
-    // the other platforms offer nothing for it, so there Caps Lock stays as the user left it.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->display() == nullptr)
-        return false;
-    return switchCapsLockOn(x11->display());
+    _XDisplay *display = desktopDisplay();
+    return display != nullptr && switchCapsLockOn(display);
 }
 
 bool switchCapsLockOn(_XDisplay *display)

@@ -1,6 +1,7 @@
 #include "giris.h"
 
 #include "MainForm.h"
+#include "capslock.h"
 #include "config/appinfo.h"
 #include "config/errors.h"
 #include "config/inifile.h"
@@ -18,7 +19,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QVBoxLayout>
 
 QString Db_Folder;
@@ -71,11 +73,30 @@ TFrm_Giris::TFrm_Giris(const QString &installDir, QWidget *parent)
     picture->setPixmap(QIcon(QStringLiteral(":/app/images/tanimlar.svg")).pixmap(64, 64));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Firma Kodu :"), cxComboBox1);
-    form->addRow(QStringLiteral("Kullanıcı Adı:"), cxTextEdit1);
-    form->addRow(QStringLiteral("Şifre           :"), cxTextEdit2);
-    form->addRow(QString(), cb1);
+    // The captions and their colons stand in columns of their own, so the colons line up in any
+    // font, where blanks after the caption would not.
+    auto *form = new QGridLayout;
+    const struct
+    {
+        const char16_t *caption;
+        QWidget *field;
+    } rows[] = {{u"Firma Kodu", cxComboBox1}, {u"Kullanıcı Adı", cxTextEdit1}, {u"Şifre", cxTextEdit2}};
+    for (int r = 0; r < 3; ++r) {
+        auto *caption = new QLabel(QString::fromUtf16(rows[r].caption));
+        caption->setBuddy(rows[r].field);
+        form->addWidget(caption, r, 0);
+        form->addWidget(new QLabel(QStringLiteral(":")), r, 1);
+        form->addWidget(rows[r].field, r, 2);
+    }
+    capsLockHint = new QLabel(QStringLiteral("Caps Lock açık"));
+    capsLockHint->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    QSizePolicy keepPlace = capsLockHint->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the window does not jump when it shows
+    capsLockHint->setSizePolicy(keepPlace);
+    capsLockHint->hide();
+    form->addWidget(capsLockHint, 2, 3);
+    form->addWidget(cb1, 3, 2, 1, 2);
+    form->setColumnStretch(2, 1);
 
     auto *group = new QGroupBox(QStringLiteral(" Kullanıcı Girişi "));
     auto *groupLayout = new QHBoxLayout(group);
@@ -134,6 +155,11 @@ void TFrm_Giris::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    // In the middle of the work area, frame included (move places the frame of a window).
+    const QRect area = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    updateCapsLockHint();
     attempt([this] { FormShow(); }); // a database that cannot be opened is shown; the window stays
 }
 
@@ -280,8 +306,23 @@ void TFrm_Giris::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TFrm_Giris::updateCapsLockHint()
+{
+    capsLockHint->setVisible(capsLockState().value_or(false));
+}
+
+bool TFrm_Giris::event(QEvent *event)
+{
+    // Caps Lock may change in another window, or by its key anywhere in this one.
+    if (event->type() == QEvent::WindowActivate)
+        updateCapsLockHint();
+    return QDialog::event(event);
+}
+
 bool TFrm_Giris::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_CapsLock)
+        updateCapsLockHint();
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -24,6 +25,7 @@ public:
     QLineEdit *cxTextEdit1; // user name
     QLineEdit *cxTextEdit2; // password
     QCheckBox *cb1;         // remember the login
+    QLabel *capsLockHint;   // "Caps Lock açık" beside the password, while it is on
     QPushButton *cxButton2; // cancel
     QPushButton *cxButton1; // OK
 
@@ -40,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -50,6 +53,7 @@ private:
     bool cxButton1KeyDown(QKeyEvent *key);
     void logIn();
     void rememberLogin();
+    void updateCapsLockHint();
     QString rememberedPasswordKey() const;
 
     QString m_installDir;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -148,6 +149,13 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->cxComboBox1);
         QVERIFY(!w->cxButton1->isDefault() && !w->cxButton2->isDefault());
         QVERIFY(m_shown.isEmpty());
+    }
+
+    void sitsInTheMiddleOfTheWorkArea()
+    {
+        auto w = showLogin();
+        const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
     }
 
     void restoresRememberedLogin_data()

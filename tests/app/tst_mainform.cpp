@@ -1,6 +1,7 @@
 #include "app/Hakkinda.h"
 #include "app/MainForm.h"
 #include "app/capslock.h"
+#include "app/giris.h"
 #include "config/formats.h"
 #include "config/money.h"
 #include "data/datamodul.h"
@@ -8,6 +9,7 @@
 #include "ui/messagebox.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -104,8 +106,10 @@ private slots:
     void frameCoversWorkArea()
     {
         // The platform draws a frame, so covering the work area with the client area would fail here.
-        QVERIFY(Frm_Ana_Form->frameGeometry() != Frm_Ana_Form->geometry());
-        QCOMPARE(Frm_Ana_Form->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        // A window manager draws it after the window is shown, so it may take a moment.
+        QTRY_VERIFY(Frm_Ana_Form->frameGeometry() != Frm_Ana_Form->geometry());
+        QTRY_COMPARE(Frm_Ana_Form->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        QVERIFY(Frm_Ana_Form->frameGeometry().top() >= 0); // the title bar is on the screen
     }
 
     void picturesShow()
@@ -261,6 +265,39 @@ private slots:
         QVERIFY(closedByUser);
         QCOMPARE(FRMHAKKINDA, nullptr); // it freed itself
         QVERIFY(Frm_Ana_Form->isVisible());
+    }
+
+    // Caps Lock was switched on for the program: it is given back as it was when the program
+    // ends, and the login says while it is on.
+    void capsLockGivenBackAndShownAtLogin()
+    {
+        _XDisplay *display = openDisplay();
+        if (display == nullptr)
+            QSKIP("no X display; run under xvfb-run to check the XKB path");
+        const bool wasOn = capsLockState(display);
+        const auto restore = qScopeGuard([&] {
+            setCapsLock(display, wasOn);
+            closeDisplay(display);
+        });
+
+        delete Frm_Ana_Form;
+        setCapsLock(display, false);
+        OpenAnaForm();
+        QTRY_VERIFY(capsLockState(display));
+        delete Frm_Ana_Form; // the program ends
+        QTRY_VERIFY(!capsLockState(display));
+
+        TFrm_Giris login(m_inst->installDir());
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        QVERIFY(!login.capsLockHint->isVisible());
+        setCapsLock(display, true);
+        QTest::keyRelease(login.cxTextEdit2, Qt::Key_CapsLock);
+        QVERIFY(login.capsLockHint->isVisible());
+        setCapsLock(display, false);
+        QTest::keyRelease(login.cxTextEdit2, Qt::Key_CapsLock);
+        QVERIFY(!login.capsLockHint->isVisible());
+        OpenAnaForm(); // for cleanup
     }
 
     void capsLockSwitchedOn()
