@@ -147,6 +147,9 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Sıralı Senet "));
     setFixedSize(512, 474);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11); // 8 points on the 96 dpi screens the layout was drawn for
+    setFont(tahoma);
 
     cxVerticalGrid1 = new ui::RecordPage(this);
     cxVerticalGrid1->setFixedWidth(263);
