@@ -43,6 +43,7 @@ protected:
 
 private:
     void FormCreate();
+    void cxButton4Click();
     void dxBarLargeButton2Click();
     void dxBarLargeButton3Click();
     void dxBarLargeButton1Click();

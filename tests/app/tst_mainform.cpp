@@ -5,6 +5,7 @@
 #include "config/formats.h"
 #include "config/money.h"
 #include "data/datamodul.h"
+#include "notes/TaksitGirisi.h"
 #include "tempinstall.h"
 #include "ui/messagebox.h"
 
@@ -264,6 +265,32 @@ private slots:
         QVERIFY(centred);
         QVERIFY(closedByUser);
         QCOMPARE(FRMHAKKINDA, nullptr); // it freed itself
+        QVERIFY(Frm_Ana_Form->isVisible());
+    }
+
+    // "Yeni Senet Basım (Sıralı)" opens the series window modally; its "İptal" gives the main
+    // window back.
+    void siraliSenetOpensTheSeriesWindow()
+    {
+        QVERIFY(Frm_Ana_Form->cxButton4->isEnabled());
+        QString caption;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<TFrm_Taksit_Giris> series = Frm_Taksit_Giris;
+            if (series == nullptr)
+                return;
+            caption = series->windowTitle();
+            modal = QApplication::activeModalWidget() == series;
+            QTest::mouseClick(series->btnIptal, Qt::LeftButton);
+            if (series != nullptr && series->isVisible())
+                series->close(); // keep the test from hanging
+        });
+
+        QTest::mouseClick(Frm_Ana_Form->cxButton4, Qt::LeftButton); // returns when the window has closed
+
+        QCOMPARE(caption, QStringLiteral("Sıralı Senet "));
+        QVERIFY(modal);
+        QCOMPARE(Frm_Taksit_Giris, nullptr);
         QVERIFY(Frm_Ana_Form->isVisible());
     }
 
