@@ -43,7 +43,6 @@ protected:
 
 private:
     void FormCreate();
-    void cxButton4Click();
     void dxBarLargeButton2Click();
     void dxBarLargeButton3Click();
     void dxBarLargeButton1Click();

@@ -1,6 +1,6 @@
 #include "notes/senet.h"
 
-#include "blanks.h"
+#include "notewindows.h"
 
 #include "config/errors.h"
 #include "config/formats.h"
@@ -18,83 +18,6 @@
 #include <QTimer>
 
 #include <functional>
-
-namespace {
-
-const QStringList WordingColumns{QStringLiteral("SENEDIM"),    QStringLiteral("ALACAKLI"),
-                                 QStringLiteral("EMRUHAVALE"), QStringLiteral("ODEYECEGIM"),
-                                 QStringLiteral("BEDEL"),      QStringLiteral("MAHKEME"),
-                                 QStringLiteral("KABUL"),      QStringLiteral("DUZENLEME_YERI")};
-
-// What a second connection sees: only committed work. Each row as column name -> value.
-QList<QVariantMap> committedRows(const QString &dbPath, const QString &sql, const QVariantMap &params = {})
-{
-    Database db;
-    db.setParams({dbPath, QStringLiteral("SYSDBA"), {}});
-    db.open();
-    QList<QVariantMap> out;
-    {
-        Transaction tr(db);
-        Statement st(db, sql);
-        const std::vector<Row> rows = st.select(tr, [&](const QString &name) { return params.value(name); });
-        for (const Row &r : rows) {
-            QVariantMap m;
-            for (size_t c = 0; c < st.columns().size(); ++c)
-                m.insert(st.columns()[c].name, r[c]);
-            out << m;
-        }
-    }
-    db.close();
-    return out;
-}
-
-void runSql(const QString &dbPath, const QString &sql, const QVariantMap &params = {})
-{
-    Database db;
-    db.setParams({dbPath, QStringLiteral("SYSDBA"), {}});
-    db.open();
-    {
-        TransactionGuard guard(db);
-        Statement st(db, sql);
-        st.execute(guard.transaction(), [&](const QString &name) { return params.value(name); });
-        guard.commit();
-    }
-    db.close();
-}
-
-template <typename Editor> Editor *editor(TFrm_Senet &w, const char *column)
-{
-    return w.findChild<Editor *>(QString::fromLatin1(column));
-}
-
-// Types as a user does: select all, type over it. Leaving the editor stores it.
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    e->home(false);
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, e,
-                            c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
-}
-
-void pick(ui::ChoiceEdit *e, const QString &text)
-{
-    const int i = e->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    e->setCurrentIndex(i);
-    emit e->activated(i);
-}
-
-void pressKey(TFrm_Senet &w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = w.focusWidget() ? w.focusWidget() : &w;
-    QTest::keyClick(target, key, modifiers);
-}
-
-} // namespace
 
 // The note window on real databases: what "Kaydet" and "İptal" leave in the database, read
 // through a second connection, and how the window leads the user through the note.
