@@ -6,6 +6,8 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "data/datamodul.h"
+#include "notes/TaksitGirisi.h"
+#include "notes/senetler.h"
 #include "ui/messagebox.h"
 
 #include <QCursor>
@@ -173,6 +175,10 @@ void TFrm_Ana_Form::buildBody()
     cxButton2 = bodyButton(152, QStringLiteral("senet_listesi.svg"),
                            QStringLiteral("Senet Listesi (Basılan Senetler)"));
     cxButton3 = bodyButton(215, QStringLiteral("senet_ayarlari.svg"), QStringLiteral("Senet Ayarları"));
+    cxButton2->setEnabled(true);
+    connect(cxButton2, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton2Click);
+    cxButton4->setEnabled(true);
+    connect(cxButton4, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton4Click);
 
     hintPanel = new QWidget(body);
     hintPanel->setFixedWidth(277);
@@ -217,6 +223,16 @@ void TFrm_Ana_Form::buildBody()
     row->setSpacing(0);
     row->addWidget(buttonArea, 1);
     row->addWidget(hintPanel);
+}
+
+void TFrm_Ana_Form::cxButton4Click()
+{
+    OpenTaksitGiris();
+}
+
+void TFrm_Ana_Form::cxButton2Click()
+{
+    OpenSenetler();
 }
 
 void TFrm_Ana_Form::dxBarLargeButton2Click()
