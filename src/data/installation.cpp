@@ -71,6 +71,25 @@ void createCompanyDatabase(const QString &path, const QString &dbUser, const QSt
     db.close();
 }
 
+void useExisting(const QString &installDir, const QString &dbFolder)
+{
+    const QString folder = dbFolder.trimmed();
+    if (folder.isEmpty())
+        throw AppError(QStringLiteral("Veri tabanı klasörü belirtilmedi."));
+    const QString master = paths::dbFile(folder, QStringLiteral("FIRMA.FDB"));
+    if (!paths::isServerLocation(folder) && !QFileInfo::exists(master))
+        throw AppError(QStringLiteral("Bu klasörde Pagrimo veri tabanı (FIRMA.FDB) yok: %1").arg(folder));
+    settings::DbSettings db = settings::readDbSettings(installDir);
+    db.folder = folder;
+    {
+        Database probe; // it must open as a database, not only be a file of that name
+        probe.setParams({master, db.user, db.password});
+        probe.open();
+        probe.close();
+    }
+    settings::writeDbSettings(installDir, db);
+}
+
 QString create(const Request &r, const QDateTime &now)
 {
     if (r.dbFolder.trimmed().isEmpty())

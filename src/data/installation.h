@@ -31,6 +31,11 @@ QString companyDatabaseName(const QDateTime &when);
 // tells why. Refuses to overwrite an existing database. Returns the first company's DATA_YOL.
 QString create(const Request &request, const QDateTime &now = QDateTime::currentDateTime());
 
+// Points the installation at a folder that already holds a master database: FIRMA.FDB must be
+// there and open, then Db_Ayar.ini names the folder. AppError tells why not; nothing is written
+// then.
+void useExisting(const QString &installDir, const QString &dbFolder);
+
 // Makes an empty company database with the company schema at the given path.
 void createCompanyDatabase(const QString &path, const QString &dbUser, const QString &dbPassword);
 

@@ -2,9 +2,14 @@
 #include "app/ilk_kurulum.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "data/firebird.h"
+#include "data/installation.h"
 #include "ui/messagebox.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -29,6 +34,24 @@ class TestIlkKurulum : public QObject
         p.waitForFinished(60000);
         *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // A complete installation in dir, made by the program's own creation code.
+    static void install(const QTemporaryDir &dir)
+    {
+        installation::Request r;
+        r.installDir = dir.path();
+        r.dbFolder = dir.filePath(QStringLiteral("Veri"));
+        r.companyCode = QStringLiteral("ORVEK");
+        r.userName = QStringLiteral("ADMIN");
+        r.password = QStringLiteral("gizli");
+        installation::create(r);
+    }
+    static void damageDbAyar(const QTemporaryDir &dir)
+    {
+        QFile f(dir.filePath(QStringLiteral("Ayarlar/Db_Ayar.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xff\xfe bozuk\r\n");
     }
 
 private slots:
@@ -70,6 +93,110 @@ private slots:
         QFETCH(QString, turkish);
         QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), english.toLatin1().constData()),
                  turkish);
+    }
+
+    // A damaged Db_Ayar.ini beside a folder that holds the databases is no dead end: the folder is
+    // taken as it is, its companies kept.
+    void existingDatabaseIsTakenWhenTheSettingsAreDamaged()
+    {
+        QTemporaryDir dir;
+        install(dir);
+        const QString master = dir.filePath(QStringLiteral("Veri/FIRMA.FDB"));
+        damageDbAyar(dir);
+        QVERIFY(TFrm_Ilk_Kurulum::needed(dir.path()));
+
+        TFrm_Ilk_Kurulum w(dir.path());
+        w.show();
+        QVERIFY(w.btnVarOlan->isDefault());
+        QTest::mouseClick(w.btnKur, Qt::LeftButton); // making a new one over it is refused
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY(m_shown[0].text.startsWith(QStringLiteral("Bu klasörde zaten bir Pagrimo veri tabanı var.")));
+        QTest::mouseClick(w.btnVarOlan, Qt::LeftButton);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(settings::readDbSettings(dir.path()).folder, dir.filePath(QStringLiteral("Veri")));
+        QVERIFY(!TFrm_Ilk_Kurulum::needed(dir.path()));
+        Database db; // the company it held is still there
+        db.setParams({master, QStringLiteral("SYSDBA"), QString()});
+        db.open();
+        Transaction tr(db);
+        const auto rows = Statement(db, QStringLiteral("SELECT FIRMA_KODU FROM FIRMA_TANIM"))
+                              .select(tr, [](const QString &) { return QVariant(); });
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0][0].toString(), QStringLiteral("ORVEK"));
+    }
+
+    void existingDatabaseRefused_data()
+    {
+        QTest::addColumn<QByteArray>("masterContent"); // empty: no FIRMA.FDB at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dosya yok") << QByteArray()
+                                   << QStringLiteral("Bu klasörde Pagrimo veri tabanı (FIRMA.FDB) yok");
+        QTest::newRow("veri tabanı değil")
+            << QByteArray(8192, 'x') << QStringLiteral("Dosya bir veri tabanı değil");
+    }
+    void existingDatabaseRefused()
+    {
+        QFETCH(QByteArray, masterContent);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Veri"))));
+        if (!masterContent.isEmpty()) {
+            QFile f(dir.filePath(QStringLiteral("Veri/FIRMA.FDB")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(masterContent);
+        }
+        TFrm_Ilk_Kurulum w(dir.path());
+        w.show();
+        QTest::mouseClick(w.btnVarOlan, Qt::LeftButton);
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY2(m_shown[0].text.startsWith(message), qPrintable(m_shown[0].text));
+        QVERIFY(w.isVisible());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Ayarlar/Db_Ayar.ini"))));
+    }
+
+    // A configured folder that is missing (an unmounted share) is said plainly; nothing new is
+    // made there without asking, and trying again finds it once it is back.
+    void missingFolderIsSaidAndRetried()
+    {
+        QTemporaryDir dir;
+        const QString share = dir.filePath(QStringLiteral("Paylasim"));
+        settings::writeDbSettings(dir.path(), {share, {}, {}});
+        TFrm_Ilk_Kurulum w(dir.path());
+        w.show();
+        QVERIFY(w.btnTekrar->isVisible());
+        QVERIFY(w.findChild<QLabel *>() != nullptr);
+        bool said = false;
+        for (const QLabel *l : w.findChildren<QLabel *>())
+            said = said || l->text().startsWith(QStringLiteral("Veri tabanı klasörü bulunamadı: ") + share);
+        QVERIFY(said);
+
+        w.edtFirmaKodu->setText(QStringLiteral("ORVEK"));
+        w.edtKullanici->setText(QStringLiteral("ADMIN"));
+        w.edtSifre->setText(QStringLiteral("gizli"));
+        w.edtSifreTekrar->setText(QStringLiteral("gizli"));
+        msg::setResponder([this](const msg::Shown &s) {
+            m_shown << s;
+            return s.kind == msg::Kind::Onay ? QMessageBox::No : QMessageBox::Ok;
+        });
+        QTest::mouseClick(w.btnKur, Qt::LeftButton);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].kind, msg::Kind::Onay);
+        QVERIFY(!QFileInfo::exists(share)); // answered No: nothing made
+
+        QTest::mouseClick(w.btnTekrar, Qt::LeftButton);
+        QCOMPARE(m_shown.size(), 2); // still missing
+        QVERIFY(w.isVisible());
+
+        installation::Request r; // the share comes back
+        r.installDir = dir.filePath(QStringLiteral("baska"));
+        r.dbFolder = share;
+        r.companyCode = QStringLiteral("ORVEK");
+        r.userName = QStringLiteral("ADMIN");
+        r.password = QStringLiteral("gizli");
+        installation::create(r);
+        QTest::mouseClick(w.btnTekrar, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
     void windowCreatesTheInstallation()
