@@ -7,6 +7,7 @@
 #include "config/formats.h"
 #include "data/datamodul.h"
 #include "notes/TaksitGirisi.h"
+#include "notes/senetler.h"
 #include "ui/messagebox.h"
 
 #include <QCursor>
@@ -174,6 +175,8 @@ void TFrm_Ana_Form::buildBody()
     cxButton2 = bodyButton(152, QStringLiteral("senet_listesi.svg"),
                            QStringLiteral("Senet Listesi (Basılan Senetler)"));
     cxButton3 = bodyButton(215, QStringLiteral("senet_ayarlari.svg"), QStringLiteral("Senet Ayarları"));
+    cxButton2->setEnabled(true);
+    connect(cxButton2, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton2Click);
     cxButton4->setEnabled(true);
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton4Click);
 
@@ -225,6 +228,11 @@ void TFrm_Ana_Form::buildBody()
 void TFrm_Ana_Form::cxButton4Click()
 {
     OpenTaksitGiris();
+}
+
+void TFrm_Ana_Form::cxButton2Click()
+{
+    OpenSenetler();
 }
 
 void TFrm_Ana_Form::dxBarLargeButton2Click()

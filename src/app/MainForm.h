@@ -44,6 +44,7 @@ protected:
 private:
     void FormCreate();
     void cxButton4Click();
+    void cxButton2Click();
     void dxBarLargeButton2Click();
     void dxBarLargeButton3Click();
     void dxBarLargeButton1Click();

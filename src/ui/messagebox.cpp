@@ -65,8 +65,10 @@ void error(QWidget *parent, const QString &text)
 
 bool ask(QWidget *parent, Kind kind, const QString &text)
 {
+    // "Dikkat" asks before something is deleted, under the exclamation mark.
     const QMessageBox::Icon icon = kind == Kind::Info      ? QMessageBox::Information
                                    : kind == Kind::Warning ? QMessageBox::Critical
+                                   : kind == Kind::Dikkat  ? QMessageBox::Warning
                                                            : QMessageBox::Question;
     return show(parent, kind, icon, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -4,17 +4,23 @@
 #include "app/giris.h"
 #include "config/formats.h"
 #include "config/money.h"
+#include "config/paths.h"
 #include "data/datamodul.h"
 #include "notes/TaksitGirisi.h"
+#include "notes/senetler.h"
 #include "tempinstall.h"
+#include "ui/grid.h"
 #include "ui/messagebox.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -291,6 +297,43 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Sıralı Senet "));
         QVERIFY(modal);
         QCOMPARE(Frm_Taksit_Giris, nullptr);
+        QVERIFY(Frm_Ana_Form->isVisible());
+    }
+
+    // "Senet Listesi (Basılan Senetler)" opens the note list modally over the work area; Esc gives
+    // the main window back.
+    void senetListesiOpensTheList()
+    {
+        QVERIFY(Frm_Ana_Form->cxButton2->isEnabled());
+        // Closing the list stores its layout beside the test program; it is not left there.
+        const QString layout = paths::settingsFile(QStringLiteral("senetler"));
+        const bool hadLayout = QFile::exists(layout);
+        const auto removeLayout = qScopeGuard([&] {
+            if (!hadLayout)
+                QFile::remove(layout);
+        });
+        QString caption;
+        bool modal = false;
+        bool coversWorkArea = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<TFrm_Senetler> list = Frm_Senetler;
+            if (list == nullptr)
+                return;
+            caption = list->windowTitle();
+            modal = QApplication::activeModalWidget() == list;
+            coversWorkArea = list->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
+            QTest::keyClick(list->cxGridDBBandedTableView1->view(), Qt::Key_Escape);
+            if (list != nullptr && list->isVisible())
+                list->close(); // keep the test from hanging
+        });
+
+        QTest::mouseClick(Frm_Ana_Form->cxButton2, Qt::LeftButton); // returns when the list has closed
+
+        QCOMPARE(caption, QStringLiteral("Senet Listesi (Eski Senetler)"));
+        QVERIFY(modal);
+        QVERIFY(coversWorkArea);
+        deleteClosedWindows();
+        QCOMPARE(Frm_Senetler, nullptr); // it freed itself
         QVERIFY(Frm_Ana_Form->isVisible());
     }
 
