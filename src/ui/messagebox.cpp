@@ -73,6 +73,11 @@ bool ask(QWidget *parent, Kind kind, const QString &text)
     return show(parent, kind, icon, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool ask(QWidget *parent, Kind kind, const QString &text, QMessageBox::Icon icon)
+{
+    return show(parent, kind, icon, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void setResponder(Responder responder)
 {
     g_responder = std::move(responder);

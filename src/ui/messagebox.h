@@ -29,6 +29,8 @@ void info(QWidget *parent, const QString &text);
 void plain(QWidget *parent, const QString &text);
 // Yes/No questions; true only for Yes. title is "Bilgi", "Dikkat" or "Onay".
 bool ask(QWidget *parent, Kind kind, const QString &text);
+// The same under an icon of the caller's choosing.
+bool ask(QWidget *parent, Kind kind, const QString &text, QMessageBox::Icon icon);
 // The error box of failures that stop an operation, titled with the application title.
 void error(QWidget *parent, const QString &text);
 
