@@ -183,7 +183,72 @@ void paintPages(QPagedPaintDevice &device, const QList<PreparedPage> &pages, con
     painter.end();
 }
 
+namespace {
+
+// A text of the document information dictionary: UTF-16 with its byte order mark, in hex, so that
+// no byte needs escaping.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return hex + '>';
+}
+
+// Qt's writer names only a title and a creator. The other entries go into its information
+// dictionary (the first object it writes), and every cross-reference offset behind them moves by
+// what was inserted. A file not laid out that way is left as it is.
+QByteArray withInfoEntries(QByteArray pdf, const QList<std::pair<QByteArray, QString>> &entries)
+{
+    QByteArray insert;
+    for (const auto &[key, value] : entries) {
+        if (!value.isEmpty())
+            insert += '/' + key + ' ' + pdfText(value) + '\n';
+    }
+    const qsizetype at = pdf.indexOf("\n/Producer ");
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n");
+    const qsizetype start = pdf.lastIndexOf("\nstartxref\n");
+    if (insert.isEmpty() || at < 0 || xref < at || start < xref)
+        return pdf;
+    const qsizetype delta = insert.size();
+    // "xref", one "0 n" section, n entries of 20 bytes: 10 digits of offset, generation, n or f.
+    qsizetype line = xref + 6;
+    const qsizetype sectionEnd = pdf.indexOf('\n', line);
+    const QList<QByteArray> section = pdf.mid(line, sectionEnd - line).trimmed().split(' ');
+    bool ok = section.size() == 2;
+    const int count = ok ? section[1].toInt(&ok) : 0;
+    if (!ok || section[0] != "0" || sectionEnd + 1 + qsizetype(count) * 20 > start)
+        return pdf;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype entry = sectionEnd + 1 + qsizetype(i) * 20;
+        if (pdf.at(entry + 17) != 'n')
+            continue;
+        const qlonglong offset = pdf.mid(entry, 10).toLongLong(&ok);
+        if (!ok)
+            return pdf;
+        if (offset > at)
+            pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+    }
+    const qsizetype numberAt = start + 11;
+    const qsizetype numberEnd = pdf.indexOf('\n', numberAt);
+    const qlonglong startOffset = pdf.mid(numberAt, numberEnd - numberAt).trimmed().toLongLong(&ok);
+    if (!ok)
+        return pdf;
+    pdf.replace(numberAt, numberEnd - numberAt, QByteArray(QByteArray::number(startOffset + delta) + ' '));
+    pdf.insert(at + 1, insert);
+    return pdf;
+}
+
+} // namespace
+
 void exportPdf(const QList<PreparedPage> &pages, const QString &path, const QString &title)
+{
+    PdfInfo info;
+    info.title = title;
+    exportPdf(pages, path, info);
+}
+
+void exportPdf(const QList<PreparedPage> &pages, const QString &path, const PdfInfo &info)
 {
     if (pages.isEmpty())
         throw AppError(tr("Dışa aktarılacak sayfa yok."));
@@ -194,13 +259,13 @@ void exportPdf(const QList<PreparedPage> &pages, const QString &path, const QStr
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("Pagrimo"));
-        writer.setTitle(title);
+        writer.setCreator(info.creator);
+        writer.setTitle(info.title);
         paintPages(writer, pages);
     }
     if (pdf.isEmpty())
         throw AppError(tr("\"%1\" dosyası yazılamadı.").arg(path));
-    writeFile(path, pdf);
+    writeFile(path, withInfoEntries(std::move(pdf), {{"Author", info.author}, {"Subject", info.subject}}));
 }
 
 QStringList exportImages(const QList<PreparedPage> &pages, const QString &path, ExportFormat format, int dpi)
@@ -396,12 +461,17 @@ void exportText(const QList<PreparedPage> &pages, const QString &path)
     writeFile(path, cp1254::encode(out));
 }
 
-QStringList exportPages(const QList<PreparedPage> &pages, ExportFormat format, const QString &path)
+QStringList exportPages(const QList<PreparedPage> &pages, ExportFormat format, const QString &path,
+                        const PdfInfo &pdf)
 {
     switch (format) {
-    case ExportFormat::Pdf:
-        exportPdf(pages, path, QFileInfo(path).completeBaseName());
+    case ExportFormat::Pdf: {
+        PdfInfo info = pdf;
+        if (info.title.isEmpty())
+            info.title = QFileInfo(path).completeBaseName();
+        exportPdf(pages, path, info);
         return {path};
+    }
     case ExportFormat::Png:
     case ExportFormat::Jpeg:
     case ExportFormat::Bmp:

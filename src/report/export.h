@@ -22,8 +22,18 @@ QString exportSuffix(ExportFormat format);
 // Filter for a file dialog: "PDF dosyası (*.pdf)".
 QString exportFilter(ExportFormat format);
 
+// What a PDF says of itself in its document properties. Empty entries are left out.
+struct PdfInfo
+{
+    QString title;
+    QString author;
+    QString subject;
+    QString creator = QStringLiteral("Pagrimo");
+};
+
 // Text is embedded with its fonts, so it can be selected and searched; the scanned form is left out.
 void exportPdf(const QList<PreparedPage> &pages, const QString &path, const QString &title = {});
+void exportPdf(const QList<PreparedPage> &pages, const QString &path, const PdfInfo &info);
 // One image a page: the first page takes the name given, the others "name_2.png", "name_3.png", ...
 // Returns the files written.
 QStringList exportImages(const QList<PreparedPage> &pages, const QString &path, ExportFormat format,
@@ -33,7 +43,9 @@ void exportHtml(const QList<PreparedPage> &pages, const QString &path);
 void exportCsv(const QList<PreparedPage> &pages, const QString &path);
 // Plain text in the Turkish Windows code page; empty lines dropped, no frames.
 void exportText(const QList<PreparedPage> &pages, const QString &path);
-QStringList exportPages(const QList<PreparedPage> &pages, ExportFormat format, const QString &path);
+// A PDF without a title in pdf takes the file's name.
+QStringList exportPages(const QList<PreparedPage> &pages, ExportFormat format, const QString &path,
+                        const PdfInfo &pdf = {});
 
 struct PaintOptions
 {

@@ -2,6 +2,7 @@
 
 #include "config/errors.h"
 #include "config/formats.h"
+#include "config/inifile.h"
 #include "report/printing.h"
 #include "report/renderer.h"
 #include "report/report.h"
@@ -31,6 +32,17 @@
 #include <QVBoxLayout>
 
 namespace report {
+
+namespace {
+
+// The preview's entries of the engine's settings file.
+const QString PreviewSection = QStringLiteral("Önizleme");
+const QString ZoomKey = QStringLiteral("Yakınlık");
+const QString ExportFolderKey = QStringLiteral("Son Dışa Aktarma Klasörü");
+const QString WholePageText = QStringLiteral("Tüm sayfa");
+const QString PageWidthText = QStringLiteral("Sayfa genişliği");
+
+} // namespace
 
 // Paints one page at the preview's zoom.
 class PageView : public QWidget
@@ -235,6 +247,34 @@ void PreviewWindow::resizeEvent(QResizeEvent *event)
         updateView();
 }
 
+void PreviewWindow::setSettingsFile(const QString &path)
+{
+    m_settingsFile = path;
+    if (path.isEmpty())
+        return;
+    const QString zoom = IniFile(path).read(PreviewSection, ZoomKey);
+    bool ok = false;
+    const int percent = zoom.toInt(&ok);
+    if (zoom == WholePageText)
+        setZoom(Zoom::WholePage);
+    else if (zoom == PageWidthText)
+        setZoom(Zoom::PageWidth);
+    else if (ok && percent >= 10 && percent <= 800)
+        setZoom(Zoom::Fixed, percent / 100.0);
+}
+
+void PreviewWindow::done(int result)
+{
+    if (!m_settingsFile.isEmpty()) {
+        const QString zoom = m_zoomMode == Zoom::WholePage   ? WholePageText
+                             : m_zoomMode == Zoom::PageWidth ? PageWidthText
+                                                             : QString::number(qRound(m_zoom * 100));
+        // Losing a preference is no reason to keep the preview open.
+        attempt([&] { IniFile(m_settingsFile).write(PreviewSection, ZoomKey, zoom); });
+    }
+    QDialog::done(result);
+}
+
 void PreviewWindow::setDocumentName(const QString &name)
 {
     m_documentName = name;
@@ -286,14 +326,19 @@ void PreviewWindow::onFind()
 
 void PreviewWindow::exportTo(ExportFormat format, const QString &path)
 {
-    exportPages(m_pages, format, path);
+    exportPages(m_pages, format, path, m_pdfInfo);
+    if (!m_settingsFile.isEmpty())
+        IniFile(m_settingsFile).write(PreviewSection, ExportFolderKey, QFileInfo(path).absolutePath());
 }
 
 void PreviewWindow::onExport(ExportFormat format)
 {
+    const QString folder =
+        m_settingsFile.isEmpty() ? QString() : IniFile(m_settingsFile).read(PreviewSection, ExportFolderKey);
+    const QString name =
+        m_documentName.isEmpty() ? QString() : m_documentName + QLatin1Char('.') + exportSuffix(format);
     const QString path = QFileDialog::getSaveFileName(
-        this, tr("Dışa Aktar"),
-        m_documentName.isEmpty() ? QString() : m_documentName + QLatin1Char('.') + exportSuffix(format),
+        this, tr("Dışa Aktar"), folder.isEmpty() ? name : folder + QLatin1Char('/') + name,
         exportFilter(format));
     if (path.isEmpty())
         return;
@@ -392,6 +437,8 @@ bool Report::showPreview(QWidget *parent)
     preview.setPrinterName(
         m_template.attributes.value(QStringLiteral("PrintOptions.Printer")).value_or(defaultPrinterName()));
     preview.setDocumentName(QFileInfo(m_fileName).completeBaseName());
+    preview.setPdfInfo(m_pdfInfo);
+    preview.setSettingsFile(m_settingsFile);
     preview.exec();
     return true;
 }

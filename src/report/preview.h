@@ -29,6 +29,11 @@ public:
     // The printer the template asks for; "Varsayılan" is the system's default.
     void setPrinterName(const QString &name) { m_printerName = name; }
     void setDocumentName(const QString &name);
+    // What an exported PDF says of itself; without a title it takes the file's name.
+    void setPdfInfo(const PdfInfo &info) { m_pdfInfo = info; }
+    // The INI file that keeps the zoom and the folder of the last export from one preview to the
+    // next; the zoom it holds applies at once. Empty: nothing is kept.
+    void setSettingsFile(const QString &path);
 
     int pageCount() const { return int(m_pages.size()); }
     int currentPage() const { return m_current; } // 0-based
@@ -39,6 +44,8 @@ public:
     bool findNext(const QString &text);
     int highlightedItem() const;
     void exportTo(ExportFormat format, const QString &path); // throws AppError
+
+    void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -58,6 +65,8 @@ private:
     int m_findItem = -1;
     QString m_printerName;
     QString m_documentName;
+    PdfInfo m_pdfInfo;
+    QString m_settingsFile;
 
     QScrollArea *m_scroll = nullptr;
     PageView *m_view = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/dataset.h"
+#include "report/export.h"
 #include "report/prepared.h"
 #include "report/template.h"
 
@@ -51,6 +52,14 @@ public:
     // The heading line, then each error.
     QString errorText() const;
 
+    // The engine's own preferences for the preview (zoom, folder of the last export) are kept in
+    // this INI file; empty: nothing is kept. Neither a template load nor clear() changes it.
+    void setSettingsFile(const QString &path) { m_settingsFile = path; }
+    const QString &settingsFile() const { return m_settingsFile; }
+    // What PDFs exported from the preview say of themselves.
+    void setPdfInfo(const PdfInfo &info) { m_pdfInfo = info; }
+    const PdfInfo &pdfInfo() const { return m_pdfInfo; }
+
     // Prepares and opens the preview, modally; on errors shows the error list instead and returns false.
     bool showPreview(QWidget *parent = nullptr);
     // Shows the error list of the last preparation.
@@ -65,6 +74,8 @@ private:
     QMap<QString, DataSet *> m_dataSets;   // by name in lower case
     QMap<QString, QString> m_dataSetNames; // the names as the application spelled them
     VariableCallback m_callback;
+    QString m_settingsFile;
+    PdfInfo m_pdfInfo;
     QList<PreparedPage> m_pages;
     QStringList m_errors;
 };

@@ -101,6 +101,33 @@ struct NoteReport
     }
 };
 
+// The cross-reference table of a PDF points at its objects: startxref at "xref", each entry in use
+// at "<number> 0 obj". Readers repair a broken table silently, so this is checked by hand.
+QString xrefProblem(const QByteArray &pdf)
+{
+    const qsizetype at = pdf.lastIndexOf("startxref");
+    if (at < 0)
+        return QStringLiteral("startxref yok");
+    const qsizetype xref = pdf.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
+    if (!pdf.mid(xref).startsWith("xref"))
+        return QStringLiteral("startxref %1 xref'i göstermiyor").arg(xref);
+    QList<QByteArray> lines = pdf.mid(xref).split('\n');
+    const QList<QByteArray> section = lines.value(1).trimmed().split(' ');
+    const int count = section.value(1).toInt();
+    if (count <= 1)
+        return QStringLiteral("xref boş");
+    for (int i = 0; i < count; ++i) {
+        const QByteArray entry = lines.value(2 + i);
+        if (!entry.contains(" n"))
+            continue;
+        const qlonglong offset = entry.left(10).toLongLong();
+        if (!pdf.mid(offset).startsWith(
+                QByteArray(QByteArray::number(i + section.value(0).toInt()) + " 0 obj")))
+            return QStringLiteral("%1. nesnenin yeri yanlış: %2").arg(i).arg(offset);
+    }
+    return {};
+}
+
 constexpr double Tolerance = 0.1; // mm
 
 QByteArray readAll(const QString &path)
@@ -117,6 +144,58 @@ class TestOutput : public QObject
 
 private slots:
     void initTestCase() { formats::setProgramFormats(); }
+
+    // Title, author, subject and creator reach the PDF's document properties, Turkish letters
+    // included, and the file stays whole: poppler reads it without a complaint, text and all.
+    void pdfDocumentProperties_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("hepsi") << QString::fromUtf8("Senet - düz A4 kağıda")
+                               << QStringLiteral("Orvek Pagrimo 1.0.1")
+                               << QString::fromUtf8("Orvek Pagrimo PDF dışa aktarımı (çıktı)");
+        QTest::newRow("yazar yok") << QStringLiteral("senet") << QString()
+                                   << QString::fromUtf8("Konu: ĞÜŞİÖÇ");
+        QTest::newRow("yalnız başlık") << QStringLiteral("senet") << QString() << QString();
+    }
+    void pdfDocumentProperties()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, author);
+        QFETCH(QString, subject);
+        NoteReport note;
+        QVERIFY2(note.report.prepare(), qPrintable(note.report.errorText()));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("senet.pdf"));
+        PdfInfo info;
+        info.title = title;
+        info.author = author;
+        info.subject = subject;
+        info.creator = QStringLiteral("Orvek Pagrimo");
+        exportPdf(note.report.pages(), pdf, info);
+
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(p.waitForFinished());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QMap<QString, QString> props;
+        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon > 0)
+                props.insert(line.left(colon), line.mid(colon + 1).trimmed());
+        }
+        QCOMPARE(props.value(QStringLiteral("Title")), title);
+        QCOMPARE(props.value(QStringLiteral("Author")), author);
+        QCOMPARE(props.value(QStringLiteral("Subject")), subject);
+        QCOMPARE(props.value(QStringLiteral("Creator")), info.creator);
+        QCOMPARE(props.value(QStringLiteral("Pages")), QStringLiteral("3"));
+        QVERIFY2(findWord(pdfWords(pdf, 3), QString::fromUtf8("Öztürk")),
+                 qPrintable(wordList(pdfWords(pdf, 3))));
+        const QString problem = xrefProblem(readAll(pdf));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 
     // Each text stands where the template puts it: margin + band + object + gap, to 0.1 mm.
     void pdfTextStandsWhereTheTemplatePutsIt()

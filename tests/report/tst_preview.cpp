@@ -1,4 +1,5 @@
 #include "config/errors.h"
+#include "config/inifile.h"
 #include "report/preview.h"
 #include "report/report.h"
 #include "ui/messagebox.h"
@@ -179,6 +180,44 @@ private slots:
         });
         QVERIFY(r.showPreview());
         QCOMPARE(seenPages, 1);
+    }
+
+    // The zoom and the folder of the last export go to the engine's settings file and come back in
+    // the next preview.
+    void settingsFileKeepsZoomAndExportFolder_data()
+    {
+        QTest::addColumn<int>("mode"); // PreviewWindow::Zoom
+        QTest::addColumn<double>("factor");
+        QTest::newRow("%150") << int(PreviewWindow::Zoom::Fixed) << 1.5;
+        QTest::newRow("sayfa genişliği") << int(PreviewWindow::Zoom::PageWidth) << 0.0;
+        QTest::newRow("tüm sayfa") << int(PreviewWindow::Zoom::WholePage) << 0.0;
+    }
+    void settingsFileKeepsZoomAndExportFolder()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, factor);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Ayarlar/Rapor_Ayar.ini"));
+        QDir().mkpath(dir.filePath(QStringLiteral("Ayarlar")));
+        const QString exports = dir.filePath(QString::fromUtf8("Dışa aktarılanlar"));
+        QDir().mkpath(exports);
+        double shown = 0;
+        {
+            PreviewWindow w(pages({QStringLiteral("bir")}));
+            w.resize(700, 800);
+            w.setSettingsFile(ini);
+            w.setZoom(PreviewWindow::Zoom(mode), factor);
+            shown = w.zoomFactor();
+            w.exportTo(ExportFormat::Pdf, exports + QStringLiteral("/a.pdf"));
+            w.accept();
+        }
+        PreviewWindow again(pages({QStringLiteral("bir")}));
+        again.resize(700, 800);
+        again.setSettingsFile(ini);
+        QCOMPARE(again.zoomFactor(), shown);
+        QCOMPARE(
+            IniFile(ini).read(QString::fromUtf8("Önizleme"), QString::fromUtf8("Son Dışa Aktarma Klasörü")),
+            exports);
     }
 };
 

@@ -25,6 +25,9 @@ struct DesignerSources
     QList<DataSource> dataSets;
     QStringList variables;             // supplied by the callback
     Report::VariableCallback callback; // answers the variables in the preview
+    // The engine's INI file: the designer keeps its grid, snapping and zoom there, the preview
+    // its own entries. Empty: nothing is kept.
+    QString settingsFile;
 };
 
 // Opens the designer modally on a template file (a missing file starts a new report). True when

@@ -1,6 +1,7 @@
 #include "report/designer/designerwindow.h"
 
 #include "config/errors.h"
+#include "config/inifile.h"
 #include "report/designer/designview.h"
 #include "report/designer/fieldlist.h"
 #include "report/designer/propertiespanel.h"
@@ -41,6 +42,12 @@ QString tr(const char *utf8)
 }
 
 const QString ObjectsMime = QStringLiteral("application/x-pagrimo-report-objects");
+
+// The designer's entries of the engine's settings file.
+const QString DesignerSection = QStringLiteral("Tasarımcı");
+const QString GridKey = QStringLiteral("Izgara");
+const QString SnapKey = QStringLiteral("Izgaraya Yapış");
+const QString ZoomKey = QStringLiteral("Yakınlık");
 
 // Collects where the scan goes; the document does the placing.
 class ScanDialog : public QDialog
@@ -133,6 +140,39 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
     connect(&m_doc, &DesignDocument::changed, this, &DesignerWindow::refreshPages);
     updateTitle();
     updateActions();
+    restoreSettings();
+}
+
+void DesignerWindow::restoreSettings()
+{
+    if (m_sources.settingsFile.isEmpty())
+        return;
+    const IniFile ini(m_sources.settingsFile);
+    const auto flag = [&](const QString &key, const QString &actionName) {
+        const QString v = ini.read(DesignerSection, key);
+        if (v == QLatin1String("True") || v == QLatin1String("False"))
+            action(actionName)->setChecked(v == QLatin1String("True"));
+    };
+    flag(GridKey, QStringLiteral("izgara"));
+    flag(SnapKey, QStringLiteral("yapis"));
+    bool ok = false;
+    const int percent = ini.read(DesignerSection, ZoomKey).toInt(&ok);
+    if (ok && percent >= 25 && percent <= 800)
+        m_view->setZoom(percent / 100.0);
+}
+
+void DesignerWindow::storeSettings() const
+{
+    if (m_sources.settingsFile.isEmpty())
+        return;
+    const auto text = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+    // Losing a preference is no reason to keep the designer open.
+    attempt([&] {
+        IniFile ini(m_sources.settingsFile);
+        ini.write(DesignerSection, GridKey, text(m_view->showGrid()));
+        ini.write(DesignerSection, SnapKey, text(m_view->snap()));
+        ini.write(DesignerSection, ZoomKey, QString::number(qRound(m_view->zoom() * 100)));
+    });
 }
 
 QAction *DesignerWindow::action(const QString &name) const
@@ -461,6 +501,7 @@ void DesignerWindow::preview()
 {
     Report report;
     fillReport(report);
+    report.setSettingsFile(m_sources.settingsFile);
     report.showPreview(this);
 }
 
@@ -544,6 +585,7 @@ void DesignerWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    storeSettings();
     emit closed();
 }
 

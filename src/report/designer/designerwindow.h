@@ -47,6 +47,8 @@ protected:
 
 private:
     void buildActions();
+    void restoreSettings();
+    void storeSettings() const;
     void updateTitle();
     void updateActions();
     void onSaveAs();

@@ -1034,6 +1034,41 @@ private slots:
         QVERIFY(shown.first().text.contains(QStringLiteral("bozuk.fr3")));
         QCOMPARE(readAll(path), QByteArray("<TfrxReport><TfrxReportPage PaperWidth=\"abc\"/></TfrxReport>"));
     }
+
+    // The grid, snapping and zoom go to the engine's settings file when the designer closes and are
+    // back the next time it opens.
+    void settingsFileKeepsGridSnapAndZoom_data()
+    {
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("snap");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("ızgarasız, yapışmasız, %150") << false << false << 1.5;
+        QTest::newRow("ızgaralı, yapışmasız, %75") << true << false << 0.75;
+        QTest::newRow("ızgarasız, yapışan, %200") << false << true << 2.0;
+    }
+    void settingsFileKeepsGridSnapAndZoom()
+    {
+        QFETCH(bool, grid);
+        QFETCH(bool, snap);
+        QFETCH(double, zoom);
+        QTemporaryDir dir;
+        DesignerSources sources = noteSources();
+        sources.settingsFile = dir.filePath(QStringLiteral("Rapor_Ayar.ini"));
+        {
+            DesignerWindow w(sources);
+            w.open(dir.filePath(QStringLiteral("a.fr3")));
+            w.show();
+            w.action(QStringLiteral("izgara"))->setChecked(grid);
+            w.action(QStringLiteral("yapis"))->setChecked(snap);
+            w.view()->setZoom(zoom);
+            QVERIFY(w.close());
+        }
+        DesignerWindow again(sources);
+        again.open(dir.filePath(QStringLiteral("a.fr3")));
+        QCOMPARE(again.view()->showGrid(), grid);
+        QCOMPARE(again.view()->snap(), snap);
+        QCOMPARE(again.view()->zoom(), zoom);
+    }
 };
 
 QTEST_MAIN(TestDesigner)
