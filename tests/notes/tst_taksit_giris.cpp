@@ -76,6 +76,20 @@ QList<QVariantList> kayitlar(const QString &dbPath, const QString &sql)
     return satirlar;
 }
 
+// Empties the company's notes and wording constants, as on a new installation.
+void bosalt(const QString &dbPath)
+{
+    Database db;
+    db.setParams({dbPath, u"SYSDBA"_s, {}});
+    db.open();
+    TransactionGuard guard(db);
+    for (const QString &tablo : {u"SENET_TUTAR"_s, u"SENET"_s, u"SENET_AYAR"_s})
+        Statement(db, u"DELETE FROM "_s + tablo).execute(guard.transaction(), [](const QString &) {
+            return QVariant();
+        });
+    guard.commit();
+}
+
 // QTest::keyClicks takes only ASCII; Turkish letters go as key events carrying their text.
 void tuslar(QWidget *w, const QString &metin)
 {
@@ -238,11 +252,14 @@ private slots:
     {
         msg::setResponder(nullptr);
         setErrorDisplay(nullptr);
+        m_kurulum.reset();
     }
 
     void init()
     {
-        m_kurulum = std::make_unique<TempInstallation>();
+        if (!m_kurulum)
+            m_kurulum = std::make_unique<TempInstallation>();
+        bosalt(m_kurulum->companyDbPath());
         m_dm = std::make_unique<TFrm_DataModule>();
         m_dm->IBDatabase.setParams({m_kurulum->companyDbPath(), u"SYSDBA"_s, {}});
         m_dm->IBDatabase.open();
@@ -252,7 +269,6 @@ private slots:
     {
         qDeleteAll(findChildren<QTimer *>()); // waits for windows that never came
         m_dm.reset();
-        m_kurulum.reset();
     }
 
     // Opened, the window stands ready for the total: today's dates, "TL", 30 days, no notes yet;
