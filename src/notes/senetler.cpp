@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -282,6 +283,12 @@ void TFrm_Senetler::buildGrid()
     g->setFilterPrompt(QStringLiteral("Arama ve filtre tanımlamak için buraya tıklayın."));
     g->setFooterVisible(true);
     g->setModel(Ds_Liste->model(), Ds_Liste->selection());
+    g->setRowTextColor([this](int row) {
+        if (m_vadeField < 0 || m_odendiField < 0)
+            return QColor();
+        return senetSatirRengi(Tbl_Liste->value(row, m_vadeField), Tbl_Liste->value(row, m_odendiField),
+                               m_today);
+    });
 }
 
 void TFrm_Senetler::FormCreate()
@@ -305,8 +312,7 @@ void TFrm_Senetler::showEvent(QShowEvent *event)
 
 void TFrm_Senetler::FormShow()
 {
-    m_today = QDate::currentDate();
-    Tbl_Sorgu = buAyinSorgusu(m_today);
+    Tbl_Sorgu = buAyinSorgusu(QDate::currentDate());
     edtFTarih->setDate(Tbl_Sorgu.ftarih);
     edtETarih->setDate(Tbl_Sorgu.etarih);
     cmbTahsil->setValue(Tbl_Sorgu.tahsil);
@@ -360,6 +366,7 @@ void TFrm_Senetler::listWith(const QString &sql)
         Tbl_Liste->setSelectSql(sql);
         Tbl_Liste->open();
     });
+    m_today = QDate::currentDate();
     m_vadeField = Tbl_Liste->fieldIndex(QStringLiteral("VADE_TARIHI"));
     m_odendiField = Tbl_Liste->fieldIndex(QStringLiteral("ODENDI"));
     g->clearFilter();
@@ -456,11 +463,28 @@ void TFrm_Senetler::btnExcelClick()
     if (suffix.isEmpty())
         path += xlsxChosen ? QStringLiteral(".xlsx") : QStringLiteral(".xls");
     const bool xlsx = suffix == QLatin1String("xlsx") || (suffix != QLatin1String("xls") && xlsxChosen);
+    exportList(path, xlsx);
+}
+
+// An export that takes longer than half a second shows its progress and can be cancelled; a
+// cancelled export leaves no file.
+void TFrm_Senetler::exportList(const QString &path, bool xlsx)
+{
+    const ui::Grid *g = cxGridDBBandedTableView1;
+    QProgressDialog progress(QStringLiteral("Liste Excel dosyasına aktarılıyor..."), QStringLiteral("Vazgeç"),
+                             0, g->rowCount(), this);
+    progress.setWindowTitle(QStringLiteral("Excel'e Aktar"));
+    progress.setWindowModality(Qt::WindowModal); // it takes the clicks, and Vazgeç is heard
+    progress.setMinimumDuration(500);
+    const ui::Grid::ExportProgress step = [&progress](int done, int) {
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    };
     attempt([&] {
         if (xlsx)
-            cxGridDBBandedTableView1->exportXlsx(path);
+            g->exportXlsx(path, step);
         else
-            cxGridDBBandedTableView1->exportXls(path);
+            g->exportXls(path, step);
     });
 }
 

@@ -102,6 +102,7 @@ private:
     bool storeFilter();
     void listWith(const QString &sql);
     void readAgain();
+    void exportList(const QString &path, bool xlsx);
     void coverWorkArea();
 
     EditSession *m_session;

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace ui::excel {
 namespace {
@@ -64,6 +65,16 @@ double serialOf(const QVariant &v)
         return double(ExcelEpoch.daysTo(v.toDate()));
     const QDateTime dt = v.toDateTime();
     return double(ExcelEpoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// Whether to go on before writing row `done`: the progress function is asked every so many rows,
+// and once more when every row is written.
+bool goOn(const Sheet &sheet, int done)
+{
+    constexpr int Step = 256;
+    if (!sheet.progress || (done % Step != 0 && done != sheet.rowCount))
+        return true;
+    return sheet.progress(done, sheet.rowCount);
 }
 
 // Excel's width unit is 1/256 of a digit's width, about 7 pixels.
@@ -228,8 +239,8 @@ void sharedStrings(Records &r, const QStringList &strings, int totalUses)
 }
 
 // The workbook stream in pieces (globals, then one per sheet), written one after the other so that
-// a large list is not held twice.
-QList<QByteArray> workbookStream(const Sheet &sheet)
+// a large list is not held twice. Nothing when the progress function stopped it.
+std::optional<QList<QByteArray>> workbookStream(const Sheet &sheet)
 {
     const int columns = int(sheet.captions.size());
     // Formats: 164 dates, 165 date and time, then one per distinct number format.
@@ -306,6 +317,8 @@ QList<QByteArray> workbookStream(const Sheet &sheet)
         for (int c = 0; c < columns; ++c)
             text(0, c, HeaderXf, sheet.captions[c]);
         for (int row = first; row < last; ++row) {
+            if (!goOn(sheet, row))
+                return std::nullopt;
             const int out = row - first + 1;
             for (int c = 0; c < columns; ++c) {
                 const QVariant v = sheet.cell(row, c);
@@ -342,6 +355,8 @@ QList<QByteArray> workbookStream(const Sheet &sheet)
         r.record(0x000A, [] {});
         sheetStreams << r.bytes;
     }
+    if (!goOn(sheet, sheet.rowCount))
+        return std::nullopt;
 
     Records g;
     bof(g, 0x0005);
@@ -472,9 +487,12 @@ QString excelNumberFormat(const QString &programFormat)
     return out;
 }
 
-void writeXls(const QString &path, const Sheet &sheet)
+bool writeXls(const QString &path, const Sheet &sheet)
 {
-    QList<QByteArray> stream = workbookStream(sheet);
+    std::optional<QList<QByteArray>> built = workbookStream(sheet);
+    if (!built)
+        return false;
+    QList<QByteArray> &stream = *built;
     FileBeside out(path);
     gsf_init();
     GError *error = nullptr;
@@ -503,9 +521,10 @@ void writeXls(const QString &path, const Sheet &sheet)
     if (!ok)
         cannotWrite(path, QString());
     out.commit();
+    return true;
 }
 
-void writeXlsx(const QString &path, const Sheet &sheet)
+bool writeXlsx(const QString &path, const Sheet &sheet)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -533,7 +552,13 @@ void writeXlsx(const QString &path, const Sheet &sheet)
     }
     for (int c = 0; c < columns; ++c)
         worksheet_write_string(ws, 0, lxw_col_t(c), sheet.captions[c].toUtf8().constData(), header);
+    const auto stop = [book] {
+        lxw_workbook_free(book); // its rows go with it, and the file beside is removed
+        return false;
+    };
     for (int row = 0; row < sheet.rowCount; ++row) {
+        if (!goOn(sheet, row))
+            return stop();
         const auto out = lxw_row_t(row + 1);
         for (int c = 0; c < columns; ++c) {
             const QVariant v = sheet.cell(row, c);
@@ -555,10 +580,13 @@ void writeXlsx(const QString &path, const Sheet &sheet)
             }
         }
     }
+    if (!goOn(sheet, sheet.rowCount))
+        return stop();
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)
         cannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
     out.commit();
+    return true;
 }
 
 } // namespace ui::excel

@@ -18,14 +18,17 @@ struct Sheet
     QList<int> widths;         // per column, in pixels; 0: the program's default
     int rowCount = 0;
     std::function<QVariant(int row, int column)> cell;
+    // Told now and then how many rows are written; false stops the writer, which then leaves no file.
+    std::function<bool(int done, int total)> progress;
 };
 
 // Excel 97-2003 workbook (BIFF8 in a compound file). A sheet holds at most 65 535 lines under its
-// header; more lines go on to further sheets, each with the header again. Throws AppError.
-void writeXls(const QString &path, const Sheet &sheet);
+// header; more lines go on to further sheets, each with the header again. False when the progress
+// function stopped it; throws AppError.
+bool writeXls(const QString &path, const Sheet &sheet);
 
-// Office Open XML workbook (.xlsx). Throws AppError.
-void writeXlsx(const QString &path, const Sheet &sheet);
+// Office Open XML workbook (.xlsx). False when the progress function stopped it; throws AppError.
+bool writeXlsx(const QString &path, const Sheet &sheet);
 
 // ",0.00 ;-,0.00 " -> "#,##0.00", ",0" -> "#,##0", "" -> "".
 QString excelNumberFormat(const QString &programFormat);

@@ -240,6 +240,12 @@ public:
             return c.kind == GridColumn::Kind::Icon ? QVariant(c.icon) : QVariant();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(c.alignment | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            if (rowTextColor) {
+                if (const QColor color = rowTextColor(row); color.isValid())
+                    return color;
+            }
+            return QVariant();
         default:
             return QVariant();
         }
@@ -317,6 +323,7 @@ public:
         return real + money.toDouble();
     }
 
+    std::function<QColor(int row)> rowTextColor;
     std::function<void()> onRebuilt;     // the grid restores its current line
     std::function<void()> onValuesShown; // the footer repaints
 
@@ -1589,7 +1596,7 @@ bool Grid::restoreLayout(const QString &path, const QString &viewName)
 
 namespace {
 
-excel::Sheet sheetOf(const Grid &grid)
+excel::Sheet sheetOf(const Grid &grid, const Grid::ExportProgress &progress)
 {
     excel::Sheet sheet;
     QList<int> columns;
@@ -1602,6 +1609,7 @@ excel::Sheet sheetOf(const Grid &grid)
         sheet.widths << grid.columnWidth(c);
     }
     sheet.rowCount = grid.rowCount();
+    sheet.progress = progress;
     sheet.cell = [&grid, columns](int row, int col) -> QVariant {
         const int c = columns[col];
         if (grid.column(c).kind == GridColumn::Kind::Password)
@@ -1613,13 +1621,19 @@ excel::Sheet sheetOf(const Grid &grid)
 
 } // namespace
 
-void Grid::exportXls(const QString &path) const
+bool Grid::exportXls(const QString &path, const ExportProgress &progress) const
 {
-    excel::writeXls(path, sheetOf(*this));
+    return excel::writeXls(path, sheetOf(*this, progress));
 }
-void Grid::exportXlsx(const QString &path) const
+bool Grid::exportXlsx(const QString &path, const ExportProgress &progress) const
 {
-    excel::writeXlsx(path, sheetOf(*this));
+    return excel::writeXlsx(path, sheetOf(*this, progress));
+}
+
+void Grid::setRowTextColor(const std::function<QColor(int modelRow)> &color)
+{
+    m_model->rowTextColor = color;
+    m_table->viewport()->update();
 }
 
 QTableView *Grid::view() const

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QItemSelectionModel;
 class QTableView;
@@ -207,9 +209,15 @@ public:
     bool restoreLayout(const QString &path, const QString &viewName);
 
     // Excel workbooks of the lines that pass the filter and the visible columns in their order.
-    // Both throw AppError when the file cannot be written.
-    void exportXls(const QString &path) const;
-    void exportXlsx(const QString &path) const;
+    // progress(done, total) is told how many lines are written now and then; when it returns false
+    // the export stops, leaves the file as it was and returns false. Both throw AppError when the
+    // file cannot be written.
+    using ExportProgress = std::function<bool(int done, int total)>;
+    bool exportXls(const QString &path, const ExportProgress &progress = {}) const;
+    bool exportXlsx(const QString &path, const ExportProgress &progress = {}) const;
+
+    // The text colour of each line, asked by the model's row; an invalid colour keeps the view's.
+    void setRowTextColor(const std::function<QColor(int modelRow)> &color);
 
     QTableView *view() const;
     QLineEdit *filterEditor(int column) const;

@@ -443,6 +443,61 @@ private slots:
         QCOMPARE(g->footerText(col(*w, "TUTAR")), QStringLiteral("1.309,75 "));
     }
 
+    // ---- colours -------------------------------------------------------------------------------
+
+    void lineColour_data()
+    {
+        QTest::addColumn<int>("daysFromToday"); // of the due date; 9999: none
+        QTest::addColumn<QVariant>("odendi");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("vadesi geçmiş, ödenmemiş")
+            << -1 << QVariant(QStringLiteral("False")) << QStringLiteral("kırmızı");
+        QTest::newRow("vadesi geçmiş, ODENDI boş") << -30 << QVariant() << QStringLiteral("kırmızı");
+        QTest::newRow("vadesi geçmiş, ödenmiş")
+            << -1 << QVariant(QStringLiteral("True")) << QStringLiteral("gri");
+        QTest::newRow("vadesi bugün") << 0 << QVariant(QStringLiteral("False")) << QStringLiteral("yok");
+        QTest::newRow("vadesi gelmemiş, ödenmiş")
+            << 10 << QVariant(QStringLiteral("True")) << QStringLiteral("gri");
+        QTest::newRow("vadesi gelmemiş") << 10 << QVariant(QStringLiteral("False")) << QStringLiteral("yok");
+        QTest::newRow("vadesiz") << 9999 << QVariant(QStringLiteral("False")) << QStringLiteral("yok");
+    }
+    // Amounts due before today and not collected stand out in red, collected ones are greyed; the
+    // footer still sums every line.
+    void lineColour()
+    {
+        QFETCH(int, daysFromToday);
+        QFETCH(QVariant, odendi);
+        QFETCH(QString, colour);
+        const QVariant vade = daysFromToday == 9999 ? QVariant() : QVariant(m_today.addDays(daysFromToday));
+        addNote(1, QStringLiteral("Hülya Koç"));
+        run(QStringLiteral("INSERT INTO SENET_TUTAR (ID, SENET_ID, VADE_TARIHI, TUTAR, ODENDI) VALUES (1, 1, "
+                           ":VADE, 10, :ODENDI)"),
+            {{QStringLiteral("VADE"), vade}, {QStringLiteral("ODENDI"), odendi}});
+        addAmount(2, 1, m_today.addDays(400), "5", QStringLiteral("False"));
+
+        auto w = openList();
+        click(w->btnTumunuListele);
+        ui::Grid *g = w->cxGridDBBandedTableView1;
+        QCOMPARE(g->rowCount(), 2);
+        const int line = shown(*w).indexOf(1);
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QVariant v = g->view()->model()->index(line, c).data(Qt::ForegroundRole);
+            const QColor shownColour = v.value<QColor>();
+            const bool red = v.isValid() && shownColour.red() >= 150 && shownColour.green() < 80 &&
+                             shownColour.blue() < 80;
+            const bool grey = v.isValid() && shownColour.red() == shownColour.green() &&
+                              shownColour.green() == shownColour.blue() && shownColour.red() >= 64 &&
+                              shownColour.red() <= 192;
+            QCOMPARE(red           ? QStringLiteral("kırmızı")
+                     : grey        ? QStringLiteral("gri")
+                     : v.isValid() ? QStringLiteral("başka")
+                                   : QStringLiteral("yok"),
+                     colour);
+        }
+        QVERIFY(!g->view()->model()->index(shown(*w).indexOf(2), 0).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(g->footerText(col(*w, "TUTAR")), QStringLiteral("15,00 "));
+    }
+
     // ---- deleting -------------------------------------------------------------------------------
 
     void sil_data()

@@ -1281,6 +1281,83 @@ private slots:
         QCOMPARE(sheets[0].toArray()[1].toArray().size(), 7); // the header and six lines
     }
 
+    void exportStopsWhenTold_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("stopAt"); // the progress call that answers false; -1: none
+        QTest::newRow("xls, hemen") << QStringLiteral("liste.xls") << 0;
+        QTest::newRow("xls, yarıda") << QStringLiteral("liste.xls") << 2;
+        QTest::newRow("xls, son anda") << QStringLiteral("liste.xls") << 3;
+        QTest::newRow("xls, durdurulmadan") << QStringLiteral("liste.xls") << -1;
+        QTest::newRow("xlsx, hemen") << QStringLiteral("liste.xlsx") << 0;
+        QTest::newRow("xlsx, yarıda") << QStringLiteral("liste.xlsx") << 2;
+        QTest::newRow("xlsx, son anda") << QStringLiteral("liste.xlsx") << 3;
+        QTest::newRow("xlsx, durdurulmadan") << QStringLiteral("liste.xlsx") << -1;
+    }
+    // The progress function hears of the lines as they are written; told to stop, the export
+    // leaves the previous file as it was and nothing beside it.
+    void exportStopsWhenTold()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, stopAt);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 600; ++i)
+            rows << QVariantList{QStringLiteral("Gül %1").arg(i), i};
+        FieldModel big({QStringLiteral("AD"), QStringLiteral("NO")}, rows);
+        Grid g;
+        g.addColumn(GridColumn(QStringLiteral("Ad"), QStringLiteral("AD")));
+        g.addColumn(GridColumn(QStringLiteral("No"), QStringLiteral("NO")));
+        g.setModel(&big);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        const QByteArray old = QByteArrayLiteral("dünkü liste\n");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        QList<QPair<int, int>> calls;
+        const Grid::ExportProgress progress = [&](int done, int total) {
+            calls << qMakePair(done, total);
+            return int(calls.size()) - 1 != stopAt;
+        };
+        const bool written =
+            fileName.endsWith(u".xls") ? g.exportXls(path, progress) : g.exportXlsx(path, progress);
+
+        QCOMPARE(written, stopAt < 0);
+        const QList<QPair<int, int>> told = {{0, 600}, {256, 600}, {512, 600}, {600, 600}};
+        QCOMPARE(calls, told.mid(0, stopAt < 0 ? told.size() : stopAt + 1));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() == old, !written);
+    }
+
+    // A line's colour is asked by its model row, whatever order the lines are shown in.
+    void rowTextColourFollowsTheRow()
+    {
+        const QColor grey(0x80, 0x80, 0x80);
+        grid->setRowTextColor([this, grey](int row) {
+            return model->field(row, QStringLiteral("ODENDI")).toString() == QLatin1String("True") ? grey
+                                                                                                   : QColor();
+        });
+        grid->sortByColumn(Borclu, Qt::DescendingOrder);
+        grid->setFilterText(Vade, QStringLiteral("< 01.04.2019"));
+        QVERIFY(grid->rowCount() > 1);
+        int coloured = 0;
+        for (int line = 0; line < grid->rowCount(); ++line) {
+            const bool collected = grid->value(line, Odendi).toString() == QLatin1String("True");
+            coloured += collected;
+            for (int c : {int(Vade), int(Borclu)}) {
+                const QVariant shown = grid->view()->model()->index(line, c).data(Qt::ForegroundRole);
+                QCOMPARE(shown.isValid(), collected);
+                if (collected)
+                    QCOMPARE(shown.value<QColor>(), grey);
+            }
+        }
+        QVERIFY(coloured > 0);
+    }
+
     void exportToAnUnwritablePlaceFails()
     {
         QVERIFY_THROWS_EXCEPTION(AppError, grid->exportXls(QStringLiteral("/nonexistent/dir/a.xls")));
