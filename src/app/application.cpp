@@ -1,8 +1,11 @@
 #include "application.h"
 
+#include <QFont>
+
 #include "config/appinfo.h"
 #include "config/errors.h"
 #include "config/translations.h"
+#include "ui/fonts.h"
 #include "ui/messagebox.h"
 
 Application::Application(int &argc, char **argv)
@@ -11,6 +14,9 @@ Application::Application(int &argc, char **argv)
     setApplicationName(appinfo::Title);
     setOrganizationName(QStringLiteral("Orvek Yazılım"));
     installTurkishQtTexts(); // before the first window, the first-run window included
+    // One font for every window, dialog and message box: Tahoma, which the windows are laid out in.
+    ui::loadProgramFonts();
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
     setErrorDisplay([](const QString &message) { msg::error(QApplication::activeWindow(), message); });
 }
 

@@ -3,6 +3,9 @@
 #include "config/appinfo.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace msg {
 namespace {
@@ -27,6 +30,19 @@ QString titleOf(Kind kind)
     return appinfo::Title;
 }
 
+} // namespace
+
+int titleWidth(const QWidget &box, const QString &title)
+{
+    QFont bold = box.font(); // title bars mostly draw in bold
+    bold.setBold(true);
+    // The window menu and three buttons, each about as wide as the bar is high, with their gaps.
+    return QFontMetrics(bold).horizontalAdvance(title) +
+           6 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+namespace {
+
 QMessageBox::StandardButton show(QWidget *parent, Kind kind, QMessageBox::Icon icon, const QString &text,
                                  QMessageBox::StandardButtons buttons)
 {
@@ -41,6 +57,12 @@ QMessageBox::StandardButton show(QWidget *parent, Kind kind, QMessageBox::Icon i
     } else {
         box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
     }
+    // A short text makes a box narrower than its own title, which the window manager then cuts
+    // ("U…rı"): the box is kept wide enough for the title and the title bar's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleWidth(box, shown.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

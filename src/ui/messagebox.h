@@ -34,6 +34,9 @@ bool ask(QWidget *parent, Kind kind, const QString &text, QMessageBox::Icon icon
 // The error box of failures that stop an operation, titled with the application title.
 void error(QWidget *parent, const QString &text);
 
+// The width a box needs for its title to show whole in the title bar.
+int titleWidth(const QWidget &box, const QString &title);
+
 // Tests answer the boxes: the responder sees each box instead of a person and returns the button
 // pressed. Pass nullptr to show real boxes again.
 using Responder = std::function<QMessageBox::StandardButton(const Shown &)>;

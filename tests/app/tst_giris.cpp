@@ -151,6 +151,15 @@ private slots:
         QVERIFY(m_shown.isEmpty());
     }
 
+    // One program font: the login, its message boxes and the main window all in Tahoma.
+    void oneFontThroughout()
+    {
+        auto w = showLogin();
+        QCOMPARE(QFontInfo(w->cxTextEdit1->font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(QApplication::font("QMessageBox")).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(QApplication::font("QLabel")).family(), QStringLiteral("Tahoma"));
+    }
+
     void sitsInTheMiddleOfTheWorkArea()
     {
         auto w = showLogin();

@@ -8,11 +8,14 @@
 #include "ui/recordpage.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace ui;
 
@@ -417,6 +420,25 @@ private slots:
         type(count, QStringLiteral("3"));
         page->commit(); // still focused: taken over on request
         QCOMPARE(count->amount(), tl("3"));
+    }
+
+    // A box with a short text is still as wide as its title needs ("Uyarı", not "U…rı").
+    void messageBoxIsWideEnoughForItsTitle()
+    {
+        msg::setResponder(nullptr);
+        const auto answerAgain = qScopeGuard([this] { initTestCase(); });
+        int width = 0;
+        int needed = 0;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                width = box->width();
+                needed = msg::titleWidth(*box, box->windowTitle());
+                box->accept();
+            }
+        });
+        msg::warning(nullptr, QStringLiteral("Yanlış Şifre"));
+        QVERIFY(needed > 0);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     void checkListReportsTheUsersTicks()
