@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
 #include "Hakkinda.h"
+#include "admin/Firma.h"
+#include "admin/Kullanici.h"
 #include "capslock.h"
 #include "config/appinfo.h"
 #include "config/errors.h"
@@ -120,12 +122,11 @@ void TFrm_Ana_Form::buildBar()
     dxBarManager1->setIconSize(QSize(32, 32));
     addToolBar(Qt::TopToolBarArea, dxBarManager1);
 
-    // The user and company definition windows are not part of the program yet.
     pm_tanimlar = new QMenu(this);
     dxBarButton1 = pm_tanimlar->addAction(QStringLiteral("Kullanıcı Tanımları"));
-    dxBarButton1->setEnabled(false);
     dxBarButton2 = pm_tanimlar->addAction(QStringLiteral("Şirketim"));
-    dxBarButton2->setEnabled(false);
+    connect(dxBarButton1, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton1Click);
+    connect(dxBarButton2, &QAction::triggered, this, &TFrm_Ana_Form::dxBarButton2Click);
 
     dxBarLargeButton2 = dxBarManager1->addAction(QIcon(QStringLiteral(":/app/images/tanimlar.svg")),
                                                  QStringLiteral("Tanımlar"));
@@ -238,6 +239,16 @@ void TFrm_Ana_Form::cxButton2Click()
 void TFrm_Ana_Form::dxBarLargeButton2Click()
 {
     pm_tanimlar->popup(QCursor::pos());
+}
+
+void TFrm_Ana_Form::dxBarButton1Click()
+{
+    OpenKullanici();
+}
+
+void TFrm_Ana_Form::dxBarButton2Click()
+{
+    OpenFirmaTanimlari();
 }
 
 void TFrm_Ana_Form::dxBarLargeButton3Click()

@@ -46,6 +46,8 @@ private:
     void cxButton4Click();
     void cxButton2Click();
     void dxBarLargeButton2Click();
+    void dxBarButton1Click();
+    void dxBarButton2Click();
     void dxBarLargeButton3Click();
     void dxBarLargeButton1Click();
 

@@ -1,11 +1,14 @@
 #include "app/Hakkinda.h"
 #include "app/MainForm.h"
 #include "app/capslock.h"
+#include "admin/Firma.h"
+#include "admin/Kullanici.h"
 #include "app/giris.h"
 #include "config/formats.h"
 #include "config/money.h"
 #include "config/paths.h"
 #include "data/datamodul.h"
+#include "data/datamodul_firma.h"
 #include "notes/TaksitGirisi.h"
 #include "notes/senetler.h"
 #include "tempinstall.h"
@@ -227,6 +230,52 @@ private slots:
                                    Frm_Ana_Form->pm_tanimlar->actions().value(1)->text()};
         QCOMPARE(items, QStringList({QStringLiteral("Kullanıcı Tanımları"), QStringLiteral("Şirketim")}));
         Frm_Ana_Form->pm_tanimlar->close();
+    }
+
+    // The items of "Tanımlar" open their windows modally over the master database; "Kapat"
+    // gives the main window back.
+    void tanimlarItemsOpenTheirWindows_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Kullanıcı Tanımları") << 0 << QStringLiteral("Kullanıcı Bilgisi");
+        QTest::newRow("Şirketim") << 1 << QStringLiteral("Firma Bilgisi");
+    }
+    void tanimlarItemsOpenTheirWindows()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, caption);
+        TFrm_DataModule_Firma master;
+        master.IBDatabase.setParams({m_inst->masterDbPath(), QStringLiteral("SYSDBA"), QStringLiteral("x")});
+        master.IBDatabase.open();
+        QMenu *menu = Frm_Ana_Form->pm_tanimlar;
+        QAction *action = menu->actions().value(item);
+        QVERIFY(action->isEnabled());
+        clickBarItem(Frm_Ana_Form->dxBarLargeButton2);
+        QTRY_VERIFY(menu->isVisible());
+
+        QString seen;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<DefinitionWindow> w = item == 0 ? static_cast<DefinitionWindow *>(Frm_Kullanici)
+                                                     : static_cast<DefinitionWindow *>(Frm_Firma_Tanimlari);
+            if (w == nullptr)
+                return;
+            seen = w->windowTitle();
+            modal = QApplication::activeModalWidget() == w;
+            QTest::mouseClick(w->cxButton4, Qt::LeftButton);
+            if (w != nullptr && w->isVisible())
+                w->done(0); // keep the test from hanging
+        });
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+
+        QCOMPARE(seen, caption);
+        QVERIFY(modal);
+        deleteClosedWindows();
+        QCOMPARE(Frm_Kullanici, nullptr);
+        QCOMPARE(Frm_Firma_Tanimlari, nullptr);
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(Frm_Ana_Form->isVisible());
     }
 
     void aboutBoxCloses_data()
