@@ -9,6 +9,8 @@
 #include "config/formats.h"
 #include "data/datamodul.h"
 #include "notes/TaksitGirisi.h"
+#include "notes/senet.h"
+#include "notes/senet_ayar.h"
 #include "notes/senetler.h"
 #include "ui/messagebox.h"
 
@@ -178,6 +180,10 @@ void TFrm_Ana_Form::buildBody()
     cxButton3 = bodyButton(215, QStringLiteral("senet_ayarlari.svg"), QStringLiteral("Senet Ayarları"));
     cxButton2->setEnabled(true);
     connect(cxButton2, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton2Click);
+    cxButton1->setEnabled(true);
+    connect(cxButton1, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton1Click);
+    cxButton3->setEnabled(true);
+    connect(cxButton3, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton3Click);
     cxButton4->setEnabled(true);
     connect(cxButton4, &QPushButton::clicked, this, &TFrm_Ana_Form::cxButton4Click);
 
@@ -224,6 +230,16 @@ void TFrm_Ana_Form::buildBody()
     row->setSpacing(0);
     row->addWidget(buttonArea, 1);
     row->addWidget(hintPanel);
+}
+
+void TFrm_Ana_Form::cxButton1Click()
+{
+    OpenNewSenet();
+}
+
+void TFrm_Ana_Form::cxButton3Click()
+{
+    OpenSenetAyar();
 }
 
 void TFrm_Ana_Form::cxButton4Click()

@@ -43,6 +43,8 @@ protected:
 
 private:
     void FormCreate();
+    void cxButton1Click();
+    void cxButton3Click();
     void cxButton4Click();
     void cxButton2Click();
     void dxBarLargeButton2Click();

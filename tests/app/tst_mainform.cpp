@@ -10,6 +10,8 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "notes/TaksitGirisi.h"
+#include "notes/senet.h"
+#include "notes/senet_ayar.h"
 #include "notes/senetler.h"
 #include "tempinstall.h"
 #include "ui/grid.h"
@@ -346,6 +348,45 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Sıralı Senet "));
         QVERIFY(modal);
         QCOMPARE(Frm_Taksit_Giris, nullptr);
+        QVERIFY(Frm_Ana_Form->isVisible());
+    }
+
+    // "Yeni Senet Basım (Tekli)" opens the note window on a new note and "Senet Ayarları" the
+    // wording constants window, each modally; their "İptal" gives the main window back.
+    void noteWindowsOpenFromTheirButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Yeni Senet Basım (Tekli)")
+            << QStringLiteral("cxButton1") << QStringLiteral("Senet İşlemler");
+        QTest::newRow("Senet Ayarları") << QStringLiteral("cxButton3") << QStringLiteral("Senet Ayarları");
+    }
+    void noteWindowsOpenFromTheirButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QPushButton *opener =
+            button == QLatin1String("cxButton1") ? Frm_Ana_Form->cxButton1 : Frm_Ana_Form->cxButton3;
+        QVERIFY(opener->isEnabled());
+        QString shownCaption;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<QDialog> window = Frm_Senet ? static_cast<QDialog *>(Frm_Senet) : Frm_Senet_Ayar;
+            if (window == nullptr)
+                return;
+            shownCaption = window->windowTitle();
+            modal = QApplication::activeModalWidget() == window;
+            QTest::mouseClick(Frm_Senet ? Frm_Senet->btnIptal : Frm_Senet_Ayar->btnIptal, Qt::LeftButton);
+            if (window != nullptr && window->isVisible())
+                window->done(QDialog::Rejected); // keep the test from hanging
+        });
+
+        QTest::mouseClick(opener, Qt::LeftButton); // returns when the window has closed
+
+        QCOMPARE(shownCaption, caption);
+        QVERIFY(modal);
+        QCOMPARE(Frm_Senet, nullptr);
+        QCOMPARE(Frm_Senet_Ayar, nullptr);
         QVERIFY(Frm_Ana_Form->isVisible());
     }
 
