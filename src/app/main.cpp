@@ -4,12 +4,10 @@
 #include "config/paths.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
-#include "ui/fonts.h"
 
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    ui::loadProgramFonts(); // before any window is built
     const QString installDir = paths::installDir();
 
     if (TFrm_Ilk_Kurulum::needed(installDir)) {
