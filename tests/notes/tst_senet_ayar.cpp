@@ -172,6 +172,9 @@ private slots:
         QTest::newRow("düzenleme yeri, Kaydet")
             << QStringLiteral("DUZENLEME_YERI") << QStringLiteral("Üsküdar") << QStringLiteral("button");
         QTest::newRow("hiçbir şey, Kaydet") << QString() << QString() << QStringLiteral("button");
+        // Still in the editor: "Kaydet" takes what it holds.
+        QTest::newRow("alacaklı yazılırken F2")
+            << QStringLiteral("ALACAKLI") << QStringLiteral("Işıl Gıda A.Ş.") << QStringLiteral("typing, F2");
     }
     void emptyTableGetsOneRowFromTheFirstChange()
     {
@@ -187,9 +190,11 @@ private slots:
         whenShown([&](TFrm_Senet_Ayar &w) {
             for (const QString &c : WordingColumns)
                 QVERIFY2(shown(w, c).isEmpty(), qPrintable(c));
-            if (!column.isEmpty())
+            if (how.startsWith(QLatin1String("typing")))
+                typeInto(w.findChild<ui::TextEdit *>(column), value);
+            else if (!column.isEmpty())
                 enter(w, column, value);
-            if (how == QLatin1String("F2"))
+            if (how.endsWith(QLatin1String("F2")))
                 pressKey(w, Qt::Key_F2);
             else
                 QTest::mouseClick(w.btnKaydet, Qt::LeftButton);
