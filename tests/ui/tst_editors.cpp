@@ -238,6 +238,46 @@ private slots:
         QCOMPARE(e.currentIndex(), -1);
     }
 
+    // Asked to, a choice shows a stored value its list does not offer (written before the list
+    // changed) as an entry of its own and leaves it stored until another entry is picked; the
+    // entry then goes, and the list offers its own values and the blank again.
+    void choiceKeepsAnUnlistedValue_data()
+    {
+        QTest::addColumn<QString>("picked"); // empty: nothing picked
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("offered");
+        const QStringList own{QStringLiteral("in"), QStringLiteral("izin"), QString()};
+        QTest::newRow("dokunulmadı") << QString() << QVariant(QStringLiteral("inn"))
+                                     << QStringList{QStringLiteral("in"), QStringLiteral("izin"),
+                                                    QStringLiteral("inn"), QString()};
+        QTest::newRow("izin seçildi") << QStringLiteral("izin") << QVariant(QStringLiteral("izin")) << own;
+        QTest::newRow("boş seçildi") << QStringLiteral("-") << QVariant() << own;
+    }
+    void choiceKeepsAnUnlistedValue()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, offered);
+        model->setData(model->index(0, Senedim), QStringLiteral("inn"), Qt::EditRole);
+        auto *e = bound<ChoiceEdit>(Senedim);
+        e->setChoices({QStringLiteral("in"), QStringLiteral("izin")});
+        QCOMPARE(e->currentIndex(), -1); // by default an unlisted value shows as no choice
+        e->setUnlistedShown(true);
+        QCOMPARE(e->currentText(), QStringLiteral("inn"));
+        QCOMPARE(e->value(), QVariant(QStringLiteral("inn")));
+
+        if (!picked.isEmpty()) {
+            const int i = e->findText(picked == QLatin1String("-") ? QString() : picked);
+            e->setCurrentIndex(i);
+            emit e->activated(i);
+        }
+        QCOMPARE(model->field(0, QStringLiteral("SENEDIM")), stored);
+        QStringList texts;
+        for (int i = 0; i < e->count(); ++i)
+            texts << e->itemText(i);
+        QCOMPARE(texts, offered);
+    }
+
     void maskedEntry_data()
     {
         QTest::addColumn<QString>("typed");
