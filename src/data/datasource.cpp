@@ -67,6 +67,10 @@ DataSource::DataSource(DataSet *dataSet, QObject *parent)
     , m_selection(new CurrentRow(m_model, this))
 {
     connect(dataSet, &DataSet::currentRowChanged, this, &DataSource::syncFromDataSet);
+    // Read again, the data set stays on its row (fullRefresh keeps the key): views hear of the
+    // reset after the selection is back on that row, rather than moving the data set to the top.
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { syncFromDataSet(m_dataSet->currentRow()); });
     connect(dataSet, &DataSet::aboutToMove, this, [this] {
         if (!m_selection->announceMove())
             m_dataSet->refuseMove();

@@ -1,6 +1,8 @@
 #include "senetler.h"
 
 #include "Kolon_Ayarla.h"
+#include "TaksitGirisi.h"
+#include "senet.h"
 
 #include "config/errors.h"
 #include "config/formats.h"
@@ -246,9 +248,9 @@ void TFrm_Senetler::buildCommandBar(QWidget *bar)
     btnExcel = button(QStringLiteral("Excel'e Aktar"));
     row->addStretch();
 
-    // The note and series windows are not part of the program yet.
-    for (QPushButton *b : {btnSenetEkle, btnSiraliSenetEkle, btnDuzenle})
-        b->setEnabled(false);
+    connect(btnSenetEkle, &QPushButton::clicked, this, &TFrm_Senetler::btnSenetEkleClick);
+    connect(btnSiraliSenetEkle, &QPushButton::clicked, this, &TFrm_Senetler::btnSiraliSenetEkleClick);
+    connect(btnDuzenle, &QPushButton::clicked, this, &TFrm_Senetler::btnDuzenleClick);
     connect(btnSil, &QPushButton::clicked, this, &TFrm_Senetler::btnSilClick);
     connect(btnKayitAra, &QPushButton::clicked, this, &TFrm_Senetler::btnKayitAraClick);
     connect(btnKolonGizle, &QPushButton::clicked, this, &TFrm_Senetler::btnKolonGizleClick);
@@ -396,16 +398,26 @@ void TFrm_Senetler::readAgain()
 
 void TFrm_Senetler::btnSenetEkleClick()
 {
+    OpenNewSenet();
     readAgain();
 }
 
 void TFrm_Senetler::btnSiraliSenetEkleClick()
 {
+    OpenTaksitGiris();
     readAgain();
 }
 
+// The note of the focused line, which the note window opens on its earliest amount row.
 void TFrm_Senetler::btnDuzenleClick()
 {
+    const int row = cxGridDBBandedTableView1->currentRow();
+    if (!Tbl_Liste->isActive() || row < 0)
+        return;
+    const QVariant senetId = Tbl_Liste->value(row, Tbl_Liste->fieldIndex(QStringLiteral("SENET_ID")));
+    if (senetId.isNull())
+        return; // an amount row that names no note
+    OpenSenetForEdit(senetId.toLongLong());
     readAgain();
 }
 

@@ -372,6 +372,34 @@ private slots:
         dm.Tbl_SenetTutar->cancel();
     }
 
+    // Read again, a data set keeps its row, and a grid over it stays on that line instead of
+    // taking it to the top.
+    void gridKeepsItsLineWhenReadAgain()
+    {
+        openCompany();
+        twoNotes();
+        TFrm_DataModule &dm = *m_dm;
+        DataSet list(dm.IBDatabase, dm.Tr_List);
+        list.setSelectSql(QStringLiteral("SELECT * FROM SENET_TUTAR ORDER BY VADE_TARIHI"));
+        list.open();
+        DataSource source(&list);
+        ui::Grid grid;
+        grid.addColumn(ui::GridColumn(QStringLiteral("Vade"), QStringLiteral("VADE_TARIHI")));
+        grid.setModel(source.model(), source.selection());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentRow(1);
+        QCOMPARE(list.currentRow(), 1);
+        const qint64 key = list.asInteger(QStringLiteral("ID"));
+
+        list.fullRefresh();
+        QCOMPARE(list.currentRow(), 1);
+        QCOMPARE(list.asInteger(QStringLiteral("ID")), key);
+        QCOMPARE(grid.currentRow(), 1);
+        QCOMPARE(source.selection()->currentIndex().row(), 1);
+        QVERIFY(m_shown.isEmpty());
+    }
+
     // An editor bound to a data set that takes no changes says so once; nothing is thrown
     // through Qt's code.
     void writeIntoAReadOnlySetIsShownOnce()

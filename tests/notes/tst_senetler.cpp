@@ -4,6 +4,8 @@
 #include "data/dataset.h"
 #include "data/firebird.h"
 #include "notes/Kolon_Ayarla.h"
+#include "notes/TaksitGirisi.h"
+#include "notes/senet.h"
 #include "notes/senetler.h"
 #include "tempinstall.h"
 #include "ui/checklist.h"
@@ -188,6 +190,41 @@ private:
         });
     }
 
+    // Runs the step on the window of type W once it is the modal window, inside its own event loop;
+    // the window is closed afterwards should the step have left it open.
+    template <typename W> void onceOpen(std::function<void(W &)> step)
+    {
+        auto *timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, timer, [timer, step] {
+            QPointer<W> w = qobject_cast<W *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            step(*w);
+            if (w && QApplication::activeModalWidget() == w)
+                w->close();
+        });
+        timer->start();
+    }
+
+    // What the user types into one of the kit's editors, taken over as leaving it would.
+    static void typeInto(QLineEdit *e, const QString &text)
+    {
+        QVERIFY(e != nullptr);
+        e->setFocus();
+        e->setText(text);
+        e->setModified(true);
+        bool taken = false;
+        QVERIFY(QMetaObject::invokeMethod(e, "commit", Q_RETURN_ARG(bool, taken)));
+        QVERIFY2(taken, qPrintable(text));
+    }
+    static void typeInto(QWidget &window, const char *field, const QString &text)
+    {
+        typeInto(window.findChild<QLineEdit *>(QString::fromLatin1(field)), text);
+    }
+
     QByteArray layoutBytes() const
     {
         QFile f(paths::settingsFile(QStringLiteral("senetler"), m_inst->installDir()));
@@ -212,6 +249,9 @@ private slots:
         Frm_DataModule = m_dm.get();
         m_dm->IBDatabase.setParams(params());
         m_dm->IBDatabase.open();
+        // The notes the tests write themselves take small keys; the note windows draw theirs from here.
+        run(QStringLiteral("ALTER SEQUENCE GEN_SENET_ID RESTART WITH 100000"));
+        run(QStringLiteral("ALTER SEQUENCE GEN_SENET_TUTAR_ID RESTART WITH 100000"));
         msg::setResponder([this](const msg::Shown &shown) {
             m_boxes << shown;
             return m_answers.isEmpty() ? QMessageBox::No : m_answers.takeFirst();
@@ -441,6 +481,152 @@ private slots:
         QCOMPARE(g->displayText(1, col(*w, "ADRES")), QString());
         QCOMPARE(g->displayText(1, col(*w, "TUTAR")), QStringLiteral("1.234,50 "));
         QCOMPARE(g->footerText(col(*w, "TUTAR")), QStringLiteral("1.309,75 "));
+    }
+
+    // ---- the note windows ----------------------------------------------------------------------
+
+    void duzenle_data()
+    {
+        QTest::addColumn<int>("focused"); // which of the note's three amounts is the focused line
+        QTest::addColumn<bool>("save");   // "Kaydet" in the note window, else "İptal"
+        QTest::newRow("ikinci taksit, Kaydet") << 1 << true;
+        QTest::newRow("üçüncü taksit, İptal") << 2 << false;
+        QTest::newRow("ilk taksit, Kaydet") << 0 << true;
+    }
+    // "Düzenle" opens the focused line's note on its earliest amount row; back in the list, the
+    // lines show what the note window committed, and the same line is focused.
+    void duzenle()
+    {
+        QFETCH(int, focused);
+        QFETCH(bool, save);
+        const QDate first(m_today.year(), m_today.month(), 1);
+        addNote(1, QStringLiteral("Eski Ad"));
+        addNote(2, QStringLiteral("Başka Borçlu"));
+        const QList<qint64> instalments = {103, 101, 102}; // keys not in due date order
+        addAmount(103, 1, first, "100", QStringLiteral("False"));
+        addAmount(101, 1, first.addDays(1), "100", QStringLiteral("False"));
+        addAmount(102, 1, first.addDays(2), "100", QStringLiteral("False"));
+        addAmount(201, 2, first, "50", QStringLiteral("False"));
+
+        auto w = openList();
+        focusLine(*w, instalments[focused]);
+        qint64 noteShown = 0;
+        qint64 amountShown = 0;
+        onceOpen<TFrm_Senet>([&](TFrm_Senet &n) {
+            noteShown = Frm_DataModule->Tbl_Senet->asInteger(QStringLiteral("ID"));
+            amountShown = Frm_DataModule->Tbl_SenetTutar->asInteger(QStringLiteral("ID"));
+            typeInto(n, "BORCLU", QStringLiteral("Yeni Ad Soyad"));
+            click(save ? n.btnKaydet : n.btnIptal);
+        });
+        click(w->btnDuzenle);
+        QCOMPARE(noteShown, qint64(1));
+        QCOMPARE(amountShown, qint64(103));
+
+        const QString name = save ? QStringLiteral("Yeni Ad Soyad") : QStringLiteral("Eski Ad");
+        Database db;
+        db.setParams(params());
+        db.open();
+        TransactionGuard guard(db);
+        Statement read(db, QStringLiteral("SELECT BORCLU FROM SENET WHERE ID = 1"));
+        QCOMPARE(read.select(guard.transaction(), [](const QString &) { return QVariant(); })
+                     .front()
+                     .front()
+                     .toString(),
+                 name);
+        ui::Grid *g = w->cxGridDBBandedTableView1;
+        for (qint64 id : instalments)
+            QCOMPARE(g->displayText(int(shown(*w).indexOf(id)), col(*w, "BORCLU")), name);
+        QCOMPARE(w->Tbl_Liste->value(g->currentRow(), w->Tbl_Liste->fieldIndex(QStringLiteral("ID1")))
+                     .toLongLong(),
+                 instalments[focused]);
+    }
+
+    // Without a line, "Düzenle" does nothing at all.
+    void duzenleWithoutLines()
+    {
+        auto w = openList();
+        bool opened = false;
+        onceOpen<TFrm_Senet>([&](TFrm_Senet &) { opened = true; });
+        click(w->btnDuzenle);
+        QTest::qWait(50);
+        QVERIFY(!opened);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void senetEkle_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Kaydet") << true;
+        QTest::newRow("İptal") << false;
+    }
+    // "Senet Ekle" opens a new note; back in the list, a saved note is among the lines.
+    void senetEkle()
+    {
+        QFETCH(bool, save);
+        addNote(1, QStringLiteral("Var Olan"));
+        addAmount(11, 1, m_today, "10", QStringLiteral("False"));
+        auto w = openList();
+        onceOpen<TFrm_Senet>([&](TFrm_Senet &n) {
+            typeInto(n, "BORCLU", QStringLiteral("Nesrin Çelik"));
+            typeInto(n, "VADE_TARIHI", formats::formatDate(m_today));
+            typeInto(n, "TUTAR", QStringLiteral("2.500,75"));
+            click(save ? n.btnKaydet : n.btnIptal);
+        });
+        click(w->btnSenetEkle);
+
+        QCOMPARE(ids(QStringLiteral("SELECT COUNT(*) FROM SENET_TUTAR")),
+                 QList<qint64>{qint64(save ? 2 : 1)});
+        ui::Grid *g = w->cxGridDBBandedTableView1;
+        QCOMPARE(g->rowCount(), save ? 2 : 1);
+        QStringList names;
+        for (int line = 0; line < g->rowCount(); ++line)
+            names << g->displayText(line, col(*w, "BORCLU"));
+        names.sort();
+        const QStringList expected =
+            save ? QStringList{QStringLiteral("Nesrin Çelik"), QStringLiteral("Var Olan")}
+                 : QStringList{QStringLiteral("Var Olan")};
+        QCOMPARE(names, expected);
+        QCOMPARE(g->footerText(col(*w, "TUTAR")),
+                 save ? QStringLiteral("2.510,75 ") : QStringLiteral("10,00 "));
+    }
+
+    void siraliSenetEkle_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Kaydet") << true;
+        QTest::newRow("İptal") << false;
+    }
+    // "Sıralı Senet Ekle" opens the series window; the series saved through the note window is
+    // listed on return.
+    void siraliSenetEkle()
+    {
+        QFETCH(bool, save);
+        const QDate first(m_today.year(), m_today.month(), 1);
+        auto w = openList();
+        onceOpen<TFrm_Taksit_Giris>([&](TFrm_Taksit_Giris &t) {
+            typeInto(t.islemTutari, QStringLiteral("300"));
+            typeInto(t.senetAdedi, QStringLiteral("3"));
+            typeInto(t.vadeBaslangic, formats::formatDate(first));
+            typeInto(t.vadeAraligi, QStringLiteral("0")); // all three due on the first of the month
+            click(save ? t.btnKaydet : t.btnIptal);
+        });
+        if (save) {
+            onceOpen<TFrm_Senet>([&](TFrm_Senet &n) {
+                typeInto(n, "BORCLU", QStringLiteral("Sıra Borçlu"));
+                click(n.btnKaydet);
+            });
+        }
+        click(w->btnSiraliSenetEkle);
+
+        const int count = save ? 3 : 0;
+        QCOMPARE(ids(QStringLiteral("SELECT COUNT(*) FROM SENET_TUTAR")), QList<qint64>{qint64(count)});
+        ui::Grid *g = w->cxGridDBBandedTableView1;
+        QCOMPARE(g->rowCount(), count);
+        for (int line = 0; line < count; ++line) {
+            QCOMPARE(g->displayText(line, col(*w, "BORCLU")), QStringLiteral("Sıra Borçlu"));
+            QCOMPARE(g->displayText(line, col(*w, "TUTAR")), QStringLiteral("100,00 "));
+            QCOMPARE(g->value(line, col(*w, "VADE_TARIHI")).toDate(), first);
+        }
     }
 
     // ---- colours -------------------------------------------------------------------------------
