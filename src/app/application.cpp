@@ -16,7 +16,11 @@ Application::Application(int &argc, char **argv)
     installTurkishQtTexts(); // before the first window, the first-run window included
     // One font for every window, dialog and message box: Tahoma, which the windows are laid out in.
     ui::loadProgramFonts();
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    // 13 pixels: below that Wine's Tahoma has a negative leading, which packs wrapped lines (long
+    // messages, the first-run text) into each other.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(13);
+    setFont(tahoma);
     setErrorDisplay([](const QString &message) { msg::error(QApplication::activeWindow(), message); });
 }
 
