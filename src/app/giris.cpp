@@ -90,13 +90,13 @@ TFrm_Giris::TFrm_Giris(const QString &installDir, QWidget *parent)
     }
     capsLockHint = new QLabel(QStringLiteral("Caps Lock açık"));
     capsLockHint->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    QSizePolicy keepPlace = capsLockHint->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true); // the window does not jump when it shows
-    capsLockHint->setSizePolicy(keepPlace);
     capsLockHint->hide();
-    form->addWidget(capsLockHint, 2, 3);
-    form->addWidget(cb1, 3, 2, 1, 2);
+    form->addWidget(capsLockHint, 3, 2);
+    form->addWidget(cb1, 4, 2);
     form->setColumnStretch(2, 1);
+    for (QWidget *field : {static_cast<QWidget *>(cxComboBox1), static_cast<QWidget *>(cxTextEdit1),
+                           static_cast<QWidget *>(cxTextEdit2)})
+        field->setMinimumWidth(230);
 
     auto *group = new QGroupBox(QStringLiteral(" Kullanıcı Girişi "));
     auto *groupLayout = new QHBoxLayout(group);
