@@ -5,11 +5,14 @@
 #include "ui/recordpage.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,7 +73,7 @@ QPushButton *stripButton(const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setAutoDefault(false); // Enter belongs to the list and the record page
-    b->setMinimumWidth(90);
+    b->setMinimumWidth(std::max(90, b->fontMetrics().horizontalAdvance(caption) + 24));
     return b;
 }
 

@@ -205,6 +205,8 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("stored");
         QTest::newRow("yalnız kod") << u"Firma Kodu"_s << u"DENEME"_s << u"FIRMA_KODU"_s << u"DENEME"_s;
+        QTest::newRow("başka firmanın kodu")
+            << u"Firma Kodu"_s << u"ORVEK"_s << u"FIRMA_KODU"_s << u"ORVEK"_s;
         QTest::newRow("ünvan") << u"Firma Ünvanı"_s << u"Çağrı Işık Öğün Ltd. Şti."_s << u"UNVANI"_s
                                << u"Çağrı Işık Öğün Ltd. Şti."_s;
         QTest::newRow("gsm maskesi") << u"Gsm No"_s << u"5321234567"_s << u"GSM"_s << u"(532)123-4567"_s;
@@ -218,6 +220,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, column);
         QFETCH(QString, stored);
+        const QString code = caption == QLatin1String("Firma Kodu") ? typed : u"DENEME"_s;
         Boxes boxes;
         const auto before = companies();
         const QDateTime start = QDateTime::currentDateTime();
@@ -226,7 +229,7 @@ private slots:
             auto w = showWindow();
             QTest::mouseClick(w->cxButton1, Qt::LeftButton);
             if (caption != QLatin1String("Firma Kodu"))
-                typeInto(recordEditor(*w, QStringLiteral("Firma Kodu")), QStringLiteral("DENEME"));
+                typeInto(recordEditor(*w, QStringLiteral("Firma Kodu")), code);
             typeInto(recordEditor(*w, caption), typed);
             QTest::mouseClick(w->cxButton5, Qt::LeftButton);
             QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join(u'\n')));
@@ -234,14 +237,14 @@ private slots:
             QCOMPARE(w->Firma_Islem, 0);
             const auto rows = companies(QStringLiteral("DATA_YOL"));
             listed = rows.back()[0].toString();
-            QVERIFY(lineOf(*w, QStringLiteral("DENEME"), listed) >= 0);
+            QVERIFY(lineOf(*w, code, listed) >= 0);
             QCOMPARE(m_dm->Tbl_Firma_Tanim->currentRow(), 0); // the list is read again from the top
         }
         const QDateTime end = QDateTime::currentDateTime();
 
         const auto after = companies(QStringLiteral("FIRMA_KODU, DATA_YOL, ") + column);
         QCOMPARE(after.size(), before.size() + 1);
-        QCOMPARE(after.back()[0].toString(), QStringLiteral("DENEME"));
+        QCOMPARE(after.back()[0].toString(), code);
         QCOMPARE(after.back()[1].toString(), listed);
         QCOMPARE(after.back()[2].toString(), stored);
         QVERIFY2(namedForMoment(listed, start, end), qPrintable(listed));
@@ -528,6 +531,31 @@ private slots:
         QCOMPARE(boxes.shown[0].title, QStringLiteral("Bilgi"));
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Information);
         QCOMPARE(stateOf(*w), QStringLiteral("gözatılıyor, Firma Listesi"));
+    }
+
+    // Only reachable while a row is being edited outside the record page, which the window
+    // itself never leaves behind.
+    void kapatAsksAboutPendingChanges_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Evet") << QMessageBox::Yes << u"Bekleyen Ünvan"_s;
+        QTest::newRow("Hayır") << QMessageBox::No << u"Orvek Yazılım Ltd. Şti."_s;
+    }
+    void kapatAsksAboutPendingChanges()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, stored);
+        Boxes boxes;
+        boxes.answer = answer;
+        auto w = showWindow();
+        m_dm->Tbl_Firma_Tanim->setValue(u"UNVANI"_s, u"Bekleyen Ünvan"_s);
+        QTest::mouseClick(w->cxButton4, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{u"Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"_s});
+        QCOMPARE(boxes.shown[0].title, QStringLiteral("Onay"));
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Information);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(companies(u"UNVANI"_s).front()[0].toString(), stored);
     }
 
     void closeRequestActsAsKapat_data()
