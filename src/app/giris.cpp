@@ -11,6 +11,7 @@
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
 #include "data/password.h"
+#include "printing/datamodul_rapor.h"
 #include "secretstore.h"
 #include "ui/messagebox.h"
 
@@ -147,6 +148,8 @@ void TFrm_Giris::FormCreate()
         new TFrm_DataModule_Firma(qApp);
     if (!Frm_DataModule)
         new TFrm_DataModule(qApp);
+    if (!Frm_DataModule_Rapor)
+        new TFrm_DataModule_Rapor(qApp);
 }
 
 void TFrm_Giris::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 #include "config/textcode.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
+#include "printing/datamodul_rapor.h"
 #include "tempinstall.h"
 #include "ui/messagebox.h"
 
@@ -132,11 +133,26 @@ private slots:
     void cleanup()
     {
         delete Frm_Ana_Form;
+        delete Frm_DataModule_Rapor;
         delete Frm_DataModule;
         delete Frm_DataModule_Firma;
         m_inst.reset();
         msg::setResponder(nullptr);
         setSecretStore(nullptr);
+    }
+
+    // The login's creation step makes the three modules, owned by the application, master first,
+    // then the company's, then the report module; none is connected yet.
+    void creationMakesTheModulesInOrder()
+    {
+        TFrm_Giris w(m_inst->installDir());
+        QVERIFY(Frm_DataModule_Firma && Frm_DataModule && Frm_DataModule_Rapor);
+        const QObjectList owned = qApp->children();
+        QVERIFY(owned.indexOf(Frm_DataModule_Firma) >= 0);
+        QVERIFY(owned.indexOf(Frm_DataModule_Firma) < owned.indexOf(Frm_DataModule));
+        QVERIFY(owned.indexOf(Frm_DataModule) < owned.indexOf(Frm_DataModule_Rapor));
+        QVERIFY(!Frm_DataModule->IBDatabase.isConnected());
+        QVERIFY(Frm_DataModule_Rapor->frxReport1.tmpl().isEmpty());
     }
 
     void showListsCompaniesAndStartsOnCompanyCode()

@@ -67,3 +67,9 @@ CREATE TABLE SABLON (
     ISLEM_YERI INTEGER,
     SORGU_GRUP VARCHAR(100)
 );
+
+-- The note templates that come with the program, in Sablonlar beside it; new companies start with them.
+INSERT INTO SABLON (ID, ACIKLAMA, DOSYA_YOLU)
+VALUES (GEN_ID(GEN_SABLON_ID, 1), 'Senet - düz A4 kağıda', 'Sablonlar/Senet_Duz_A4.fr3');
+INSERT INTO SABLON (ID, ACIKLAMA, DOSYA_YOLU)
+VALUES (GEN_ID(GEN_SABLON_ID, 1), 'Senet - hazır forma', 'Sablonlar/Senet_Hazir_Form.fr3');
