@@ -2,7 +2,9 @@
 
 #include "noteface.h"
 
+#include "config/errors.h"
 #include "data/datamodul.h"
+#include "printing/Sablon.h"
 #include "ui/editors.h"
 #include "ui/grid.h"
 #include "ui/messagebox.h"
@@ -213,9 +215,7 @@ void TFrm_Senet::buildButtons()
         b->setFocusPolicy(Qt::NoFocus); // out of the tab order
         b->setAutoDefault(false);
     }
-    // The print template window is not part of the program yet.
-    btnSenetYazdir->setEnabled(false);
-
+    connect(btnSenetYazdir, &QPushButton::clicked, this, &TFrm_Senet::btnSenetYazdirClick);
     connect(btnKaydet, &QPushButton::clicked, this, &TFrm_Senet::btnKaydetClick);
     connect(btnIptal, &QPushButton::clicked, this, &TFrm_Senet::btnIptalClick);
 }
@@ -279,7 +279,8 @@ bool TFrm_Senet::FormKeyDown(QKeyEvent *event)
         return true;
     }
     if (key == Qt::Key_P && event->modifiers() & Qt::ControlModifier) {
-        btnSenetYazdir->click(); // nothing while the button is disabled
+        if (btnSenetYazdir->isEnabled())
+            btnSenetYazdirClick();
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -290,6 +291,13 @@ bool TFrm_Senet::FormKeyDown(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+// The template window prints the note standing in Tbl_Senet and Tbl_SenetTutar; it posts them,
+// commits nothing, and the note still waits for "Kaydet" or "İptal" when it closes.
+void TFrm_Senet::btnSenetYazdirClick()
+{
+    attempt([] { OpenSablon(); });
 }
 
 void TFrm_Senet::btnKaydetClick()

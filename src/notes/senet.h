@@ -50,6 +50,7 @@ private:
     void buildButtons();
     void FormShow();
     bool FormKeyDown(QKeyEvent *event);
+    void btnSenetYazdirClick();
     void btnKaydetClick();
     void btnIptalClick();
     void finish(int result);

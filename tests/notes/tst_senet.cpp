@@ -4,15 +4,19 @@
 
 #include "config/errors.h"
 #include "config/formats.h"
+#include "config/paths.h"
 #include "data/datamodul.h"
+#include "printing/Sablon.h"
 #include "tempinstall.h"
 #include "ui/editors.h"
 #include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/messagebox.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -549,6 +553,74 @@ private slots:
         });
         OpenSenetForEdit(id);
         QCOMPARE(count(QStringLiteral("SENET_TUTAR")), 2);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // "Senet Yazdır", and Ctrl+P whatever other modifier is held, open the print template window
+    // over the note; when it closes the note is still in hand, nothing committed, and "İptal"
+    // leaves nothing of it. P alone is typed.
+    void printOpensTheTemplateWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Senet Yazdır") << QStringLiteral("button") << Qt::KeyboardModifiers() << true;
+        QTest::newRow("Ctrl+P") << QStringLiteral("key") << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << true;
+        QTest::newRow("Ctrl+Shift+P")
+            << QStringLiteral("key") << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+            << true;
+        QTest::newRow("Ctrl+Alt+P") << QStringLiteral("key")
+                                    << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << true;
+        QTest::newRow("P") << QStringLiteral("key") << Qt::KeyboardModifiers() << false;
+    }
+    void printOpensTheTemplateWindow()
+    {
+        QFETCH(QString, how);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, opens);
+        openCompany();
+        // Closing the template window stores its layout beside the test program; it is not left there.
+        const QString layout = paths::settingsFile(QStringLiteral("Yazdir"));
+        const bool hadLayout = QFile::exists(layout);
+        const auto removeLayout = qScopeGuard([&] {
+            if (!hadLayout)
+                QFile::remove(layout);
+        });
+
+        bool opened = false, overTheNote = false, stillInHand = false;
+        QString borclu;
+        whenShown([&](TFrm_Senet &w) {
+            typeInto(editor<ui::TextEdit>(w, "BORCLU"), QStringLiteral("Ayşe"));
+            QTimer templates;
+            templates.setSingleShot(true);
+            connect(&templates, &QTimer::timeout, this, [&] {
+                if (auto *t = qobject_cast<TFrm_Sablon *>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    overTheNote = t->parentWidget() == &w;
+                    t->kapatButton->click();
+                }
+            });
+            templates.start(0);
+            if (how == QLatin1String("button"))
+                QTest::mouseClick(w.btnSenetYazdir, Qt::LeftButton);
+            else
+                pressKey(w, Qt::Key_P, modifiers); // returns when the template window has closed
+            templates.stop();
+            borclu = editor<ui::TextEdit>(w, "BORCLU")->text();
+            stillInHand = Frm_Senet == &w && w.isVisible() && m_dm->Tbl_Senet->isEditing() &&
+                          count(QStringLiteral("SENET")) == 0;
+            w.btnIptal->click();
+        });
+        OpenNewSenet();
+
+        QCOMPARE(opened, opens);
+        if (opens)
+            QVERIFY(overTheNote);
+        QVERIFY(stillInHand);
+        QCOMPARE(borclu, opens ? QStringLiteral("Ayşe") : QStringLiteral("Ayşep"));
+        QCOMPARE(count(QStringLiteral("SENET")), 0);
+        QCOMPARE(count(QStringLiteral("SENET_TUTAR")), 0);
         QVERIFY(m_errors.isEmpty());
     }
 };
