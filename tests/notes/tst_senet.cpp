@@ -7,6 +7,7 @@
 #include "config/paths.h"
 #include "data/datamodul.h"
 #include "printing/Sablon.h"
+#include "printing/datamodul_rapor.h"
 #include "tempinstall.h"
 #include "ui/editors.h"
 #include "ui/fonts.h"
@@ -557,29 +558,32 @@ private slots:
     }
 
     // "Senet Yazdır", and Ctrl+P whatever other modifier is held, open the print template window
-    // over the note; when it closes the note is still in hand, nothing committed, and "İptal"
-    // leaves nothing of it. P alone is typed.
+    // over the note; when it closes the note is still in hand and nothing committed, even when the
+    // note was readied for printing (its rows posted), and "İptal" leaves nothing of it. P alone is
+    // typed.
     void printOpensTheTemplateWindow_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("Senet Yazdır") << QStringLiteral("button") << Qt::KeyboardModifiers() << true;
-        QTest::newRow("Ctrl+P") << QStringLiteral("key") << Qt::KeyboardModifiers(Qt::ControlModifier)
-                                << true;
-        QTest::newRow("Ctrl+Shift+P")
-            << QStringLiteral("key") << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
-            << true;
-        QTest::newRow("Ctrl+Alt+P") << QStringLiteral("key")
-                                    << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << true;
-        QTest::newRow("P") << QStringLiteral("key") << Qt::KeyboardModifiers() << false;
+        QTest::addColumn<bool>("readied");
+        const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+        QTest::newRow("Senet Yazdır") << QStringLiteral("button") << Qt::KeyboardModifiers() << true << false;
+        QTest::newRow("Senet Yazdır, yazdırmaya hazırlandı")
+            << QStringLiteral("button") << Qt::KeyboardModifiers() << true << true;
+        QTest::newRow("Ctrl+P") << QStringLiteral("key") << ctrl << true << false;
+        QTest::newRow("Ctrl+Shift+P") << QStringLiteral("key") << (ctrl | Qt::ShiftModifier) << true << false;
+        QTest::newRow("Ctrl+Alt+P") << QStringLiteral("key") << (ctrl | Qt::AltModifier) << true << false;
+        QTest::newRow("P") << QStringLiteral("key") << Qt::KeyboardModifiers() << false << false;
     }
     void printOpensTheTemplateWindow()
     {
         QFETCH(QString, how);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, opens);
+        QFETCH(bool, readied);
         openCompany();
+        TFrm_DataModule_Rapor rapor;
         // Closing the template window stores its layout beside the test program; it is not left there.
         const QString layout = paths::settingsFile(QStringLiteral("Yazdir"));
         const bool hadLayout = QFile::exists(layout);
@@ -588,7 +592,7 @@ private slots:
                 QFile::remove(layout);
         });
 
-        bool opened = false, overTheNote = false, stillInHand = false;
+        bool opened = false, overTheNote = false, posted = false, stillInHand = false;
         QString borclu;
         whenShown([&](TFrm_Senet &w) {
             typeInto(editor<ui::TextEdit>(w, "BORCLU"), QStringLiteral("Ayşe"));
@@ -598,6 +602,10 @@ private slots:
                 if (auto *t = qobject_cast<TFrm_Sablon *>(QApplication::activeModalWidget())) {
                     opened = true;
                     overTheNote = t->parentWidget() == &w;
+                    if (readied) {
+                        QVERIFY(t->SablonHazirla());
+                        posted = !m_dm->Tbl_Senet->isEditing() && !m_dm->Tbl_SenetTutar->isEditing();
+                    }
                     t->kapatButton->click();
                 }
             });
@@ -608,15 +616,15 @@ private slots:
                 pressKey(w, Qt::Key_P, modifiers); // returns when the template window has closed
             templates.stop();
             borclu = editor<ui::TextEdit>(w, "BORCLU")->text();
-            stillInHand = Frm_Senet == &w && w.isVisible() && m_dm->Tbl_Senet->isEditing() &&
-                          count(QStringLiteral("SENET")) == 0;
+            stillInHand = Frm_Senet == &w && w.isVisible() && count(QStringLiteral("SENET")) == 0 &&
+                          (readied || m_dm->Tbl_Senet->isEditing());
             w.btnIptal->click();
         });
         OpenNewSenet();
 
         QCOMPARE(opened, opens);
-        if (opens)
-            QVERIFY(overTheNote);
+        QCOMPARE(overTheNote, opens);
+        QCOMPARE(posted, readied);
         QVERIFY(stillInHand);
         QCOMPARE(borclu, opens ? QStringLiteral("Ayşe") : QStringLiteral("Ayşep"));
         QCOMPARE(count(QStringLiteral("SENET")), 0);
