@@ -24,8 +24,7 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(const QString &installDir, QWidget *parent)
     setWindowTitle(QStringLiteral("İlk Kurulum - ") + appinfo::Caption);
 
     const QString configured = settings::readDbSettings(installDir).folder;
-    edtKlasor =
-        new QLineEdit(configured.isEmpty() ? QDir(installDir).filePath(QStringLiteral("Veri")) : configured);
+    edtKlasor = new QLineEdit(configured.isEmpty() ? paths::defaultDbFolder(installDir) : configured);
     btnGozat = new QPushButton(QStringLiteral("Gözat..."));
     edtFirmaKodu = new QLineEdit;
     edtUnvan = new QLineEdit;

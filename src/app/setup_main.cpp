@@ -28,9 +28,11 @@ int main(int argc, char **argv)
                                    QStringLiteral("UNVAN"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("İlk kullanıcının adı."),
                                   QStringLiteral("AD"));
-    const QCommandLineOption installDir(QStringLiteral("install-dir"),
-                                        QStringLiteral("Programın klasörü (Ayarlar burada yazılır)."),
-                                        QStringLiteral("KLASOR"), QCoreApplication::applicationDirPath());
+    const QCommandLineOption installDir(
+        QStringLiteral("install-dir"),
+        QStringLiteral("Programın klasörü. Yazılabilirse Ayarlar onun yanında, "
+                       "değilse ~/.config/pagrimo/Ayarlar içinde durur."),
+        QStringLiteral("KLASOR"), QCoreApplication::applicationDirPath());
     parser.addOptions({dbFolder, company, title, user, installDir});
     parser.process(app);
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace paths {
 
@@ -12,9 +13,42 @@ QString installDir()
     return QCoreApplication::applicationDirPath();
 }
 
+bool installDirWritable(const QString &installDir)
+{
+    QFileInfo fi(QDir(installDir).absolutePath());
+    while (!fi.exists()) {
+        const QString up = fi.absolutePath();
+        if (up == fi.absoluteFilePath())
+            return false;
+        fi.setFile(up);
+    }
+    // root passes every access check; the folder's own write bits still say whether it is meant to
+    // be written (a packaged folder is not, whoever runs the program).
+    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return fi.isDir() && fi.isWritable() && (fi.permissions() & writeBits);
+}
+
+QString settingsDir(const QString &installDir)
+{
+    if (installDirWritable(installDir))
+        return QDir(installDir).filePath(QStringLiteral("Ayarlar"));
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QLatin1String("/pagrimo/Ayarlar");
+    QDir().mkpath(dir);
+    return dir;
+}
+
 QString settingsFile(const QString &name, const QString &installDir)
 {
-    return installDir + QLatin1String("/Ayarlar/") + name;
+    return settingsDir(installDir) + u'/' + name;
+}
+
+QString defaultDbFolder(const QString &installDir)
+{
+    if (installDirWritable(installDir))
+        return QDir(installDir).filePath(QStringLiteral("Veri"));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QLatin1String("/pagrimo/Veri");
 }
 
 bool isServerLocation(const QString &dbFolder)

@@ -8,8 +8,19 @@
 namespace paths {
 
 QString installDir();
-// installation folder / Ayarlar / name
+// True when the program may keep its settings and data in its own folder: a portable installation,
+// the build folder. A folder still to be made counts as the folder it would be made in.
+bool installDirWritable(const QString &installDir = paths::installDir());
+// The Ayarlar folder: beside the program when its folder is writable, else the user's
+// $XDG_CONFIG_HOME/pagrimo/Ayarlar (made here, so that every writer finds it). Every settings file,
+// the two INI files, the grid layouts, the printer calibration and the report engine's, is found
+// through here.
+QString settingsDir(const QString &installDir = paths::installDir());
+// settings folder / name
 QString settingsFile(const QString &name, const QString &installDir = paths::installDir());
+// The database folder the first-run window proposes: Veri beside the program when its folder is
+// writable, else the user's $XDG_DATA_HOME/pagrimo/Veri.
+QString defaultDbFolder(const QString &installDir = paths::installDir());
 
 // True for "host:/path" and "host/port:/path".
 bool isServerLocation(const QString &dbFolder);

@@ -29,7 +29,7 @@ DbSettings readDbSettings(const QString &installDir)
 
 void writeDbSettings(const QString &installDir, const DbSettings &s)
 {
-    QDir().mkpath(installDir + QLatin1String("/Ayarlar"));
+    QDir().mkpath(paths::settingsDir(installDir));
     IniFile ini(paths::settingsFile(DbAyarFile, installDir));
     ini.write(DbSection, DbFolderKey, s.folder);
     const DbSettings d = defaultDbSettings();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The two settings files of the Ayarlar folder.
+// The two settings files of the Ayarlar folder (paths::settingsDir).
 namespace settings {
 
 inline const QString DbAyarFile = QStringLiteral("Db_Ayar.ini");

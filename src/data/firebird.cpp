@@ -4,10 +4,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 #include <firebird/Interface.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +25,24 @@ using namespace Firebird;
 
 namespace {
 
+// Debian's engine keeps the lock files of local databases in /tmp/firebird, a folder only the
+// firebird group (or whoever used the engine first) may enter: any other desktop user could open
+// no database at all. Such a user gets a lock folder of their own; a local database is opened by
+// one process at a time anyway.
+void useUsableLockFolder()
+{
+    const QString shared = QStringLiteral("/tmp/firebird");
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK") || !QFileInfo(shared).isDir() ||
+        ::access(QFile::encodeName(shared).constData(), R_OK | W_OK | X_OK) == 0)
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString own =
+        !runtime.isEmpty() && QFileInfo(runtime).isDir()
+            ? QString(runtime + QLatin1String("/pagrimo-firebird"))
+            : QString(QDir::tempPath() + QLatin1String("/pagrimo-firebird-") + QString::number(getuid()));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+}
+
 IMaster *master()
 {
     static IMaster *m = [] {
@@ -29,6 +50,7 @@ IMaster *master()
         // locale without UTF-8 (LANG=C) a folder with Turkish letters cannot be named at all.
         if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
             std::setlocale(LC_CTYPE, "C.UTF-8");
+        useUsableLockFolder();
         return fb_get_master_interface();
     }();
     return m;

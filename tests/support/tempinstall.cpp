@@ -9,7 +9,7 @@
 TempInstallation::TempInstallation(const QString &companyCode, const QString &userName,
                                    const QString &password)
 {
-    QDir().mkpath(installDir() + QLatin1String("/Ayarlar"));
+    QDir().mkpath(paths::settingsDir(installDir()));
     installation::Request r;
     r.installDir = installDir();
     r.dbFolder = dbFolder();
