@@ -147,6 +147,7 @@ private slots:
     void sablonEkleIptal();
     void kaydetBosAlan_data();
     void kaydetBosAlan();
+    void kayitPenceresindeEnter();
     void kopyalaSonaEklenir();
     void sablonSil_data();
     void sablonSil();
@@ -259,6 +260,35 @@ void TstSablon::kaydetBosAlan()
         k->iptalButton->click();
     });
     w.sablonEkleButton->click();
+    QCOMPARE(storedTemplates(fx.db()), before);
+}
+
+// Enter moves on as Tab does, round the two fields, and never presses a button.
+void TstSablon::kayitPenceresindeEnter()
+{
+    Fixture fx;
+    TFrm_Sablon w(fx.installDir());
+    w.show();
+    standOn(DuzA4);
+    const QList<Entry> before = storedTemplates(fx.db());
+    QStringList focus;
+    onNextModal<TFrm_Sablon_Kayit>([&](TFrm_Sablon_Kayit *k) {
+        QVERIFY(QTest::qWaitForWindowActive(k));
+        const auto where = [k] {
+            QWidget *f = k->focusWidget();
+            return f == k->sablonAdiEdit ? u"ad"_qs : f == k->dosyaYoluEdit ? u"yol"_qs : u"başka"_qs;
+        };
+        focus << where();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(k->focusWidget(), Qt::Key_Return);
+            focus << where();
+        }
+        QVERIFY(k->isVisible());
+        QCOMPARE(fx.shown.size(), 0);
+        k->iptalButton->click();
+    });
+    w.duzenleButton->click();
+    QCOMPARE(focus, QStringList({u"ad"_qs, u"yol"_qs, u"ad"_qs, u"yol"_qs}));
     QCOMPARE(storedTemplates(fx.db()), before);
 }
 
