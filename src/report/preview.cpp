@@ -129,6 +129,7 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->addItems({tr("Tüm sayfa"), tr("Sayfa genişliği"), QStringLiteral("%50"), QStringLiteral("%75"),
                          QStringLiteral("%100"), QStringLiteral("%150"), QStringLiteral("%200")});
+    m_zoomBox->setCurrentIndex(1);
     m_zoomBox->setToolTip(tr("Yakınlaştırma: bir yüzde de yazılabilir"));
     connect(m_zoomBox, &QComboBox::textActivated, this, [this](const QString &text) {
         if (text == tr("Tüm sayfa"))
@@ -161,6 +162,9 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
+    // The fitted zooms follow the viewport itself: the window's own resize comes before the
+    // scroll area has its size, which left the first page a thumbnail.
+    m_scroll->viewport()->installEventFilter(this);
 
     const auto key = [this](QKeySequence seq, auto slot) {
         connect(new QShortcut(seq, this), &QShortcut::activated, this, slot);
@@ -240,11 +244,11 @@ void PreviewWindow::updateView()
     m_view->show(&m_pages[m_current], zoomFactor() * logicalDpiX() / 25.4, highlight);
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent *event)
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoomMode != Zoom::Fixed)
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoomMode != Zoom::Fixed)
         updateView();
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewWindow::setSettingsFile(const QString &path)

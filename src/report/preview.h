@@ -48,7 +48,7 @@ public:
     void done(int result) override;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateView();
@@ -59,7 +59,7 @@ private:
 
     QList<PreparedPage> m_pages;
     int m_current = 0;
-    Zoom m_zoomMode = Zoom::WholePage;
+    Zoom m_zoomMode = Zoom::PageWidth;
     double m_zoom = 1.0;
     int m_findPage = 0;
     int m_findItem = -1;

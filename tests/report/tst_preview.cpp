@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -79,6 +80,34 @@ private slots:
             captions.append(a->text());
         for (const char *c : {"Yazdır", "Önceki", "Sonraki", "Bul", "Kapat"})
             QVERIFY2(captions.contains(QString::fromUtf8(c)), c);
+    }
+
+    // A preview opens with the page filling the width of its window, whatever the page's shape.
+    void opensFittedToThePageWidth_data()
+    {
+        QTest::addColumn<QSizeF>("pageSize");
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("A4 dikey") << QSizeF(210, 297) << QSize(900, 700);
+        QTest::newRow("senet 210x99") << QSizeF(210, 99) << QSize(1200, 700);
+        QTest::newRow("A4 yatay, dar pencere") << QSizeF(297, 210) << QSize(500, 700);
+    }
+    void opensFittedToThePageWidth()
+    {
+        QFETCH(QSizeF, pageSize);
+        QFETCH(QSize, windowSize);
+        QList<PreparedPage> list = pages({QStringLiteral("bir")});
+        list[0].size = pageSize;
+        PreviewWindow w(list);
+        w.resize(windowSize);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        auto *scroll = w.findChild<QScrollArea *>();
+        const int viewport = scroll->viewport()->width();
+        const int page = scroll->widget()->width();
+        QVERIFY2(page <= viewport && page >= viewport - 60,
+                 qPrintable(QStringLiteral("page %1 px in a viewport of %2 px").arg(page).arg(viewport)));
+        QCOMPARE(w.findChild<QComboBox *>()->currentText(), QString::fromUtf8("Sayfa genişliği"));
     }
 
     void findGoesThroughThePages()
