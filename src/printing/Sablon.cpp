@@ -9,6 +9,7 @@
 #include "ui/messagebox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -181,8 +182,12 @@ void TFrm_Sablon::done(int result)
 void TFrm_Sablon::FormClose()
 {
     grid->clearFilter();
-    if (!shiftHeld())
-        attempt([this] { grid->storeLayout(layoutFile(), LayoutView); });
+    if (!shiftHeld()) {
+        attempt([this] {
+            QDir().mkpath(QFileInfo(layoutFile()).absolutePath());
+            grid->storeLayout(layoutFile(), LayoutView);
+        });
+    }
     Frm_DataModule->Tbl_Sablon->close();
 }
 
@@ -231,6 +236,8 @@ void TFrm_Sablon::sablonEkleClick()
     });
     if (started)
         openRecord();
+    else
+        m_session.cancel(); // the half-made row goes
 }
 
 void TFrm_Sablon::duzenleClick()
@@ -259,6 +266,8 @@ void TFrm_Sablon::kopyalaClick()
     });
     if (copied)
         openRecord();
+    else
+        m_session.cancel();
 }
 
 void TFrm_Sablon::sablonSilClick()
