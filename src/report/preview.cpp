@@ -6,6 +6,7 @@
 #include "report/printing.h"
 #include "report/renderer.h"
 #include "report/report.h"
+#include "report/windowplace.h"
 #include "ui/messagebox.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ const QString ZoomKey = QStringLiteral("Yakınlık");
 const QString ExportFolderKey = QStringLiteral("Son Dışa Aktarma Klasörü");
 const QString WholePageText = QStringLiteral("Tüm sayfa");
 const QString PageWidthText = QStringLiteral("Sayfa genişliği");
+const QSize PreferredSize(900, 1000);
 
 } // namespace
 
@@ -89,7 +91,7 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
 {
     setWindowTitle(tr("Önizleme"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(900, 1000);
+    restoreWindowPlace(this, PreferredSize, {}, PreviewSection);
 
     auto *bar = new QToolBar(this);
     bar->addAction(tr("Yazdır"), this, &PreviewWindow::onPrint);
@@ -256,6 +258,7 @@ void PreviewWindow::setSettingsFile(const QString &path)
     m_settingsFile = path;
     if (path.isEmpty())
         return;
+    restoreWindowPlace(this, PreferredSize, path, PreviewSection);
     const QString zoom = IniFile(path).read(PreviewSection, ZoomKey);
     bool ok = false;
     const int percent = zoom.toInt(&ok);
@@ -274,7 +277,10 @@ void PreviewWindow::done(int result)
                              : m_zoomMode == Zoom::PageWidth ? PageWidthText
                                                              : QString::number(qRound(m_zoom * 100));
         // Losing a preference is no reason to keep the preview open.
-        attempt([&] { IniFile(m_settingsFile).write(PreviewSection, ZoomKey, zoom); });
+        attempt([&] {
+            IniFile(m_settingsFile).write(PreviewSection, ZoomKey, zoom);
+            storeWindowPlace(this, m_settingsFile, PreviewSection);
+        });
     }
     QDialog::done(result);
 }

@@ -2,10 +2,12 @@
 #include "config/inifile.h"
 #include "report/preview.h"
 #include "report/report.h"
+#include "report/windowplace.h"
 #include "ui/messagebox.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,6 +110,57 @@ private slots:
         QVERIFY2(page <= viewport && page >= viewport - 60,
                  qPrintable(QStringLiteral("page %1 px in a viewport of %2 px").arg(page).arg(viewport)));
         QCOMPARE(w.findChild<QComboBox *>()->currentText(), QString::fromUtf8("Sayfa genişliği"));
+    }
+
+    // Where a window opens: shrunk to the work area less a frame, centred, or where it was left.
+    void placeWindowFitsTheWorkArea_data()
+    {
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QSize>("preferred");
+        QTest::addColumn<QRect>("remembered");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("1366x768, önizleme")
+            << QRect(0, 0, 1366, 740) << QSize(900, 1000) << QRect() << QRect(225, 0, 900, 700);
+        QTest::newRow("1600x1000, tasarımcı")
+            << QRect(0, 0, 1600, 1000) << QSize(1280, 860) << QRect() << QRect(152, 50, 1280, 860);
+        QTest::newRow("hatırlanan yer") << QRect(0, 0, 1600, 1000) << QSize(1280, 860)
+                                        << QRect(100, 80, 700, 500) << QRect(100, 80, 700, 500);
+        QTest::newRow("küçülen ekran") << QRect(0, 28, 1366, 740) << QSize(1280, 860)
+                                       << QRect(300, 200, 1500, 900) << QRect(0, 28, 1350, 700);
+        QTest::newRow("ekran dışında kalan") << QRect(0, 0, 1366, 768) << QSize(1280, 860)
+                                             << QRect(2500, -300, 600, 400) << QRect(750, 0, 600, 400);
+    }
+    void placeWindowFitsTheWorkArea()
+    {
+        QFETCH(QRect, workArea);
+        QFETCH(QSize, preferred);
+        QFETCH(QRect, remembered);
+        QFETCH(QRect, expected);
+        QCOMPARE(placeWindow(workArea, preferred, remembered), expected);
+    }
+
+    // The preview opens inside the screen's work area and comes back where the user left it.
+    void previewFitsTheScreenAndKeepsItsPlace()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Rapor_Ayar.ini"));
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect left(work.topLeft() + QPoint(40, 10), QSize(work.width() / 2, work.height() / 2));
+        {
+            PreviewWindow w(pages({QStringLiteral("bir")}));
+            w.setSettingsFile(ini);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(work.contains(QRect(w.pos(), w.size())));
+            w.resize(left.size());
+            w.move(left.topLeft());
+            w.setZoom(PreviewWindow::Zoom::Fixed, 1.25);
+            w.accept();
+        }
+        PreviewWindow again(pages({QStringLiteral("bir")}));
+        again.setSettingsFile(ini);
+        QCOMPARE(QRect(again.pos(), again.size()), left);
+        QCOMPARE(again.zoomFactor(), 1.25);
     }
 
     void findGoesThroughThePages()

@@ -5,6 +5,7 @@
 #include "report/designer/designview.h"
 #include "report/designer/fieldlist.h"
 #include "report/designer/propertiespanel.h"
+#include "report/windowplace.h"
 #include "ui/messagebox.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ const QString DesignerSection = QStringLiteral("Tasarımcı");
 const QString GridKey = QStringLiteral("Izgara");
 const QString SnapKey = QStringLiteral("Izgaraya Yapış");
 const QString ZoomKey = QStringLiteral("Yakınlık");
+const QSize PreferredSize(1280, 860);
 
 // Collects where the scan goes; the document does the placing.
 class ScanDialog : public QDialog
@@ -105,7 +107,7 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
     , m_fields(new FieldList)
     , m_properties(new PropertiesPanel(&m_doc, dataSetNames(sources)))
 {
-    resize(1280, 860);
+    restoreWindowPlace(this, PreferredSize, {}, DesignerSection);
     setCentralWidget(m_view);
 
     auto *fieldDock = new QDockWidget(tr("Alanlar"), this);
@@ -159,6 +161,7 @@ void DesignerWindow::restoreSettings()
     const int percent = ini.read(DesignerSection, ZoomKey).toInt(&ok);
     if (ok && percent >= 25 && percent <= 800)
         m_view->setZoom(percent / 100.0);
+    restoreWindowPlace(this, PreferredSize, m_sources.settingsFile, DesignerSection);
 }
 
 void DesignerWindow::storeSettings() const
@@ -172,6 +175,7 @@ void DesignerWindow::storeSettings() const
         ini.write(DesignerSection, GridKey, text(m_view->showGrid()));
         ini.write(DesignerSection, SnapKey, text(m_view->snap()));
         ini.write(DesignerSection, ZoomKey, QString::number(qRound(m_view->zoom() * 100)));
+        storeWindowPlace(this, m_sources.settingsFile, DesignerSection);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -1068,6 +1069,34 @@ private slots:
         QCOMPARE(again.view()->showGrid(), grid);
         QCOMPARE(again.view()->snap(), snap);
         QCOMPARE(again.view()->zoom(), zoom);
+    }
+
+    // The designer opens inside the screen's work area and comes back where the user left it.
+    void windowFitsTheScreenAndKeepsItsPlace()
+    {
+        QTemporaryDir dir;
+        DesignerSources sources = noteSources();
+        sources.settingsFile = dir.filePath(QStringLiteral("Rapor_Ayar.ini"));
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect left(work.topLeft() + QPoint(30, 20), QSize(work.width() * 7 / 10, work.height() * 7 / 10));
+        {
+            DesignerWindow w(sources);
+            w.open(dir.filePath(QStringLiteral("a.fr3")));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY2(work.contains(QRect(w.pos(), w.size())),
+                     qPrintable(QStringLiteral("%1x%2 on a %3x%4 screen")
+                                    .arg(w.width())
+                                    .arg(w.height())
+                                    .arg(work.width())
+                                    .arg(work.height())));
+            w.resize(left.size());
+            w.move(left.topLeft());
+            QVERIFY(w.close());
+        }
+        DesignerWindow again(sources);
+        again.open(dir.filePath(QStringLiteral("a.fr3")));
+        QCOMPARE(QRect(again.pos(), again.size()), left);
     }
 };
 
