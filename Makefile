@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench package format clean
 
 all: build
 
@@ -25,8 +25,13 @@ test: build
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -executable | sort); do QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
+# The desktop package, $(BUILD)/pagrimo_<version>_amd64.deb (see "Bir ofise kurulum" in README.md).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pagrimo pagrimo-setup pagrimo-report pagrimo_package_files
+	cd $(BUILD) && cpack
+
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench packaging -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD)

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth fonts-dejavu-core openbox x11-utils
   fonts-liberation2 poppler-utils zlib1g-dev
   fonts-wine
+  lintian desktop-file-utils imagemagick
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QFont>
+#include <QIcon>
 
 #include "config/appinfo.h"
 #include "config/errors.h"
@@ -13,6 +14,9 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(appinfo::Title);
     setOrganizationName(QStringLiteral("Orvek Yazılım"));
+    // The icon of every window, and the menu entry's name, so that the desktop puts them together.
+    setWindowIcon(QIcon(QStringLiteral(":/app/images/pagrimo.svg")));
+    setDesktopFileName(QStringLiteral("pagrimo"));
     installTurkishQtTexts(); // before the first window, the first-run window included
     // One font for every window, dialog and message box: Tahoma, which the windows are laid out in.
     ui::loadProgramFonts();
