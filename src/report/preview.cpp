@@ -31,6 +31,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace report {
 
@@ -43,6 +44,9 @@ const QString ExportFolderKey = QStringLiteral("Son Dışa Aktarma Klasörü");
 const QString WholePageText = QStringLiteral("Tüm sayfa");
 const QString PageWidthText = QStringLiteral("Sayfa genişliği");
 const QSize PreferredSize(900, 1000);
+constexpr int MinZoomPercent = 10;
+constexpr int MaxZoomPercent = 800;
+constexpr double ZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 600, 800};
 
 } // namespace
 
@@ -133,20 +137,10 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
                          QStringLiteral("%100"), QStringLiteral("%150"), QStringLiteral("%200")});
     m_zoomBox->setCurrentIndex(1);
     m_zoomBox->setToolTip(tr("Yakınlaştırma: bir yüzde de yazılabilir"));
-    connect(m_zoomBox, &QComboBox::textActivated, this, [this](const QString &text) {
-        if (text == tr("Tüm sayfa"))
-            return setZoom(Zoom::WholePage);
-        if (text == tr("Sayfa genişliği"))
-            return setZoom(Zoom::PageWidth);
-        bool ok = false;
-        const double percent = QString(text)
-                                   .remove(QLatin1Char('%'))
-                                   .trimmed()
-                                   .replace(QLatin1Char(','), QLatin1Char('.'))
-                                   .toDouble(&ok);
-        if (ok && percent >= 10 && percent <= 800)
-            setZoom(Zoom::Fixed, percent / 100);
-    });
+    connect(m_zoomBox, &QComboBox::textActivated, this, &PreviewWindow::applyZoomText);
+    // A typed percent matches no item, so the box itself never reports it.
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { applyZoomText(m_zoomBox->currentText()); });
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
 
@@ -177,6 +171,9 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount() - 1); });
     key(QKeySequence::Find, [this] { m_findEdit->setFocus(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { onPrint(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomStep(+1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomStep(+1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomStep(-1); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -212,7 +209,7 @@ void PreviewWindow::setZoom(Zoom mode, double factor)
     else if (mode == Zoom::PageWidth)
         m_zoomBox->setCurrentIndex(1);
     else
-        m_zoomBox->setEditText(QLatin1Char('%') + QString::number(qRound(factor * 100)));
+        m_zoomBox->setEditText(QLatin1Char('%') + zoomText(factor));
     updateView();
 }
 
@@ -246,8 +243,65 @@ void PreviewWindow::updateView()
     m_view->show(&m_pages[m_current], zoomFactor() * logicalDpiX() / 25.4, highlight);
 }
 
+QString zoomText(double factor)
+{
+    return QString::number(qRound(factor * 1000) / 10.0).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+std::optional<double> parseZoom(const QString &text)
+{
+    bool ok = false;
+    const double percent = QString(text)
+                               .remove(QLatin1Char('%'))
+                               .trimmed()
+                               .replace(QLatin1Char(','), QLatin1Char('.'))
+                               .toDouble(&ok);
+    if (!ok || percent < MinZoomPercent || percent > MaxZoomPercent)
+        return std::nullopt;
+    return percent / 100;
+}
+
+double nextZoom(double factor, int direction)
+{
+    const double percent = factor * 100;
+    if (direction > 0) {
+        for (double step : ZoomSteps)
+            if (step > percent + 0.5)
+                return step / 100;
+        return MaxZoomPercent / 100.0;
+    }
+    for (auto it = std::rbegin(ZoomSteps); it != std::rend(ZoomSteps); ++it)
+        if (*it < percent - 0.5)
+            return *it / 100;
+    return MinZoomPercent / 100.0;
+}
+
+void PreviewWindow::applyZoomText(const QString &text)
+{
+    if (text == WholePageText)
+        return setZoom(Zoom::WholePage);
+    if (text == PageWidthText)
+        return setZoom(Zoom::PageWidth);
+    if (const std::optional<double> factor = parseZoom(text))
+        return setZoom(Zoom::Fixed, *factor);
+    setZoom(m_zoomMode, m_zoom); // shows the zoom in force again
+}
+
+void PreviewWindow::zoomStep(int direction)
+{
+    setZoom(Zoom::Fixed, nextZoom(zoomFactor(), direction));
+}
+
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (wheel->angleDelta().y() != 0)
+                zoomStep(wheel->angleDelta().y() > 0 ? +1 : -1);
+            return true;
+        }
+    }
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoomMode != Zoom::Fixed)
         updateView();
     return QDialog::eventFilter(watched, event);
@@ -266,7 +320,7 @@ void PreviewWindow::setSettingsFile(const QString &path)
         setZoom(Zoom::WholePage);
     else if (zoom == PageWidthText)
         setZoom(Zoom::PageWidth);
-    else if (ok && percent >= 10 && percent <= 800)
+    else if (ok && percent >= MinZoomPercent && percent <= MaxZoomPercent)
         setZoom(Zoom::Fixed, percent / 100.0);
 }
 

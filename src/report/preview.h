@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,6 +17,13 @@ class QSpinBox;
 namespace report {
 
 class PageView;
+
+// A zoom as typed: "250", "%250", "250 %", "62,5"; nothing outside 10 to 800 percent.
+std::optional<double> parseZoom(const QString &text);
+// The percent a zoom factor shows as: "250", "62,5".
+QString zoomText(double factor);
+// The next of the usual zoom steps above (direction > 0) or below the factor.
+double nextZoom(double factor, int direction);
 
 // The preview of prepared pages: navigation, zoom, find, print, export and printer calibration.
 class PreviewWindow : public QDialog
@@ -56,6 +65,8 @@ private:
     void onPrint();
     void onExport(ExportFormat format);
     void onCalibration();
+    void applyZoomText(const QString &text);
+    void zoomStep(int direction);
 
     QList<PreparedPage> m_pages;
     int m_current = 0;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -161,6 +162,67 @@ private slots:
         again.setSettingsFile(ini);
         QCOMPARE(QRect(again.pos(), again.size()), left);
         QCOMPARE(again.zoomFactor(), 1.25);
+    }
+
+    // A zoom typed in the box and pressed Enter on applies; one the box cannot take leaves the zoom.
+    void typedZoomApplies_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("expected"); // 0: the zoom before stays
+        QTest::newRow("250") << QStringLiteral("250") << 2.5;
+        QTest::newRow("%250") << QStringLiteral("%250") << 2.5;
+        QTest::newRow("80 %") << QStringLiteral("80 %") << 0.8;
+        QTest::newRow("62,5") << QStringLiteral("62,5") << 0.625;
+        QTest::newRow("çok büyük") << QStringLiteral("5000") << 0.0;
+        QTest::newRow("yazı") << QStringLiteral("yuz") << 0.0;
+    }
+    void typedZoomApplies()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, expected);
+        PreviewWindow w(pages({QStringLiteral("bir")}));
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setZoom(PreviewWindow::Zoom::Fixed, 1.0);
+        auto *box = w.findChild<QComboBox *>();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w.zoomFactor(), expected == 0 ? 1.0 : expected);
+        QCOMPARE(box->currentText(), QStringLiteral("%") + zoomText(w.zoomFactor()));
+        QCOMPARE(parseZoom(box->currentText()), std::optional<double>(w.zoomFactor()));
+    }
+
+    // Ctrl with the wheel or with + and - steps the zoom; the wheel alone still scrolls.
+    void ctrlWheelAndKeysZoom()
+    {
+        PreviewWindow w(pages({QStringLiteral("bir")}));
+        w.resize(800, 600);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.setZoom(PreviewWindow::Zoom::Fixed, 1.0);
+        QWidget *viewport = w.findChild<QScrollArea *>()->viewport();
+        const auto wheel = [&](int dy, Qt::KeyboardModifiers mods) {
+            const QPointF at(100, 100);
+            QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, mods,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &e);
+        };
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(w.zoomFactor(), nextZoom(1.0, +1));
+        QVERIFY(w.zoomFactor() > 1.0);
+        wheel(-120, Qt::ControlModifier);
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(w.zoomFactor(), nextZoom(1.0, -1));
+        QVERIFY(w.zoomFactor() < 1.0);
+        wheel(-120, Qt::NoModifier);
+        QCOMPARE(w.zoomFactor(), nextZoom(1.0, -1));
+        QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(w.zoomFactor(), 1.0);
+        QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(w.zoomFactor(), nextZoom(1.0, -1));
     }
 
     void findGoesThroughThePages()
