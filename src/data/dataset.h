@@ -74,6 +74,7 @@ public:
 
     // Fields
     QStringList fieldNames() const;
+    int fieldCount() const { return int(m_columns.size()); }
     int fieldIndex(const QString &name) const; // -1 when absent
     const Column &column(int index) const { return m_columns.at(size_t(index)); }
     QVariant value(const QString &field) const;

@@ -27,7 +27,7 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_dataSet->fieldNames().size());
+    return parent.isValid() ? 0 : m_dataSet->fieldCount();
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
