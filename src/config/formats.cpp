@@ -353,17 +353,21 @@ QString toUpperTr(const QString &s)
     return out;
 }
 
+// Written in place rather than appended: grids fold every text of a column with it.
 QString toLowerTr(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
+    QString out(s.size(), Qt::Uninitialized);
+    QChar *o = out.data();
     for (QChar c : s) {
-        if (c == u'I')
-            out += QChar(0x0131);
-        else if (c == QChar(0x0130))
-            out += u'i';
+        const char16_t u = c.unicode();
+        if (u == u'I')
+            *o++ = QChar(0x0131);
+        else if (u < 0x80)
+            *o++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        else if (u == 0x0130)
+            *o++ = QChar(u'i');
         else
-            out += c.toLower();
+            *o++ = c.toLower();
     }
     return out;
 }

@@ -395,6 +395,25 @@ private slots:
         QCOMPARE(formats::toLowerTr(QStringLiteral("IİŞ")), QStringLiteral("ıiş"));
     }
 
+    // Every character of the basic plane lowers as Turkish writes it: I to ı, İ to i, the rest as
+    // Unicode lowers it, one for one; a whole text is its characters lowered in turn.
+    void turkishLowerCaseOfEveryCharacter()
+    {
+        QString all;
+        QString expected;
+        for (char32_t u = 1; u < 0x10000; ++u) {
+            if (u >= 0xD800 && u < 0xE000)
+                continue; // surrogate halves stand for no character alone
+            const QChar c = QChar(char16_t(u));
+            all += c;
+            expected += u == u'I' ? QChar(0x0131) : u == 0x0130 ? QChar(u'i') : c.toLower();
+        }
+        QCOMPARE(formats::toLowerTr(all), expected);
+        QCOMPARE(formats::toLowerTr(QStringLiteral("İSMAİL IŞIK, Çağrı ÖZ 12/B")),
+                 QStringLiteral("ismail ışık, çağrı öz 12/b"));
+        QCOMPARE(formats::toLowerTr(QString()), QString());
+    }
+
     void databaseFileNamesIgnoreCase()
     {
         QTemporaryDir dir;
