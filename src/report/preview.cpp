@@ -388,22 +388,34 @@ void PreviewWindow::onFind()
         msg::info(this, tr("\"%1\" bulunamadı.").arg(m_findEdit->text().trimmed()));
 }
 
-void PreviewWindow::exportTo(ExportFormat format, const QString &path)
+QString exportPath(const QString &path, ExportFormat format)
 {
-    exportPages(m_pages, format, path, m_pdfInfo);
+    if (exportFormatFromName(QFileInfo(path).suffix()) == format)
+        return path;
+    return path + QLatin1Char('.') + exportSuffix(format);
+}
+
+QString proposedExportPath(const QString &folder, const QString &documentName, ExportFormat format)
+{
+    const QString name = documentName.isEmpty() ? QString() : exportPath(documentName, format);
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+QString PreviewWindow::exportTo(ExportFormat format, const QString &path)
+{
+    const QString file = exportPath(path, format);
+    exportPages(m_pages, format, file, m_pdfInfo);
     if (!m_settingsFile.isEmpty())
-        IniFile(m_settingsFile).write(PreviewSection, ExportFolderKey, QFileInfo(path).absolutePath());
+        IniFile(m_settingsFile).write(PreviewSection, ExportFolderKey, QFileInfo(file).absolutePath());
+    return file;
 }
 
 void PreviewWindow::onExport(ExportFormat format)
 {
     const QString folder =
         m_settingsFile.isEmpty() ? QString() : IniFile(m_settingsFile).read(PreviewSection, ExportFolderKey);
-    const QString name =
-        m_documentName.isEmpty() ? QString() : m_documentName + QLatin1Char('.') + exportSuffix(format);
     const QString path = QFileDialog::getSaveFileName(
-        this, tr("Dışa Aktar"), folder.isEmpty() ? name : folder + QLatin1Char('/') + name,
-        exportFilter(format));
+        this, tr("Dışa Aktar"), proposedExportPath(folder, m_documentName, format), exportFilter(format));
     if (path.isEmpty())
         return;
     try {

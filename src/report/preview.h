@@ -20,6 +20,13 @@ class PageView;
 
 // A zoom as typed: "250", "%250", "250 %", "62,5"; nothing outside 10 to 800 percent.
 std::optional<double> parseZoom(const QString &text);
+// The file an export goes to: the format's extension is added unless the name already ends in it
+// ("senet_out" becomes "senet_out.pdf", "senet.PDF" stays).
+QString exportPath(const QString &path, ExportFormat format);
+// What the export dialog proposes: the document's name with the format's extension, in the folder
+// of the last export when there is one.
+QString proposedExportPath(const QString &folder, const QString &documentName, ExportFormat format);
+
 // The percent a zoom factor shows as: "250", "62,5".
 QString zoomText(double factor);
 // The next of the usual zoom steps above (direction > 0) or below the factor.
@@ -52,7 +59,8 @@ public:
     // Searches forward from the last hit, over all pages, letter case ignored the Turkish way.
     bool findNext(const QString &text);
     int highlightedItem() const;
-    void exportTo(ExportFormat format, const QString &path); // throws AppError
+    // Returns the file written, extension added. Throws AppError.
+    QString exportTo(ExportFormat format, const QString &path);
 
     void done(int result) override;
 

@@ -33,6 +33,8 @@ public:
     void clear();
     const Template &tmpl() const { return m_template; }
     const QString &fileName() const { return m_fileName; }
+    // For a template set rather than loaded: the file it stands for, which names its exports.
+    void setFileName(const QString &path) { m_fileName = path; }
     // What the last load kept without understanding.
     const QStringList &loadWarnings() const { return m_warnings; }
 

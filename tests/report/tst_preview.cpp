@@ -225,6 +225,56 @@ private slots:
         QCOMPARE(w.zoomFactor(), nextZoom(1.0, -1));
     }
 
+    // A name typed without the format's extension gets it; the file is written under that name.
+    void exportAddsTheExtension_data()
+    {
+        QTest::addColumn<int>("format"); // ExportFormat
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("pdf eksik") << int(ExportFormat::Pdf) << QStringLiteral("senet_out")
+                                   << QStringLiteral("senet_out.pdf");
+        QTest::newRow("pdf büyük harf")
+            << int(ExportFormat::Pdf) << QStringLiteral("senet.PDF") << QStringLiteral("senet.PDF");
+        QTest::newRow("noktalı ad") << int(ExportFormat::Pdf) << QStringLiteral("senet.2026")
+                                    << QStringLiteral("senet.2026.pdf");
+        QTest::newRow("csv eksik") << int(ExportFormat::Csv) << QStringLiteral("liste")
+                                   << QStringLiteral("liste.csv");
+        QTest::newRow("jpeg yazılmış")
+            << int(ExportFormat::Jpeg) << QStringLiteral("resim.jpeg") << QStringLiteral("resim.jpeg");
+    }
+    void exportAddsTheExtension()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        PreviewWindow w(pages({QStringLiteral("bir")}));
+        QCOMPARE(w.exportTo(ExportFormat(format), dir.filePath(typed)), dir.filePath(written));
+        QVERIFY(QFileInfo(dir.filePath(written)).size() > 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    }
+
+    void exportProposesTheDocumentName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("klasörsüz") << QString() << QStringLiteral("Senet") << int(ExportFormat::Pdf)
+                                   << QStringLiteral("Senet.pdf");
+        QTest::newRow("son klasör") << QStringLiteral("/home/a/Belgeler") << QStringLiteral("Senet Doviz")
+                                    << int(ExportFormat::Png)
+                                    << QStringLiteral("/home/a/Belgeler/Senet Doviz.png");
+    }
+    void exportProposesTheDocumentName()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, document);
+        QFETCH(int, format);
+        QFETCH(QString, proposed);
+        QCOMPARE(proposedExportPath(folder, document, ExportFormat(format)), proposed);
+    }
+
     void findGoesThroughThePages()
     {
         PreviewWindow w(pages({QStringLiteral("Ali"), QString::fromUtf8("IŞIK"), QStringLiteral("Veli")}));

@@ -505,6 +505,7 @@ void DesignerWindow::preview()
 {
     Report report;
     fillReport(report);
+    report.setFileName(m_doc.fileName());
     report.setSettingsFile(m_sources.settingsFile);
     report.showPreview(this);
 }

@@ -3,6 +3,7 @@
 #include "report/designer/fieldlist.h"
 #include "report/designer/propertiespanel.h"
 #include "report/export.h"
+#include "report/preview.h"
 #include "report/renderer.h"
 #include "report/report.h"
 #include "report/templatefile.h"
@@ -1071,6 +1072,23 @@ private slots:
         QCOMPARE(again.view()->zoom(), zoom);
     }
 
+    // The designer's preview is named after the template, so that its exports propose that name.
+    void previewIsNamedAfterTheTemplate()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("Senet Doviz.fr3")));
+        QString title;
+        QTimer::singleShot(0, [&] {
+            if (auto *preview = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
+                title = preview->windowTitle();
+                preview->accept();
+            }
+        });
+        w.preview();
+        QCOMPARE(title, QString::fromUtf8("Önizleme - Senet Doviz"));
+    }
+
     // The designer opens inside the screen's work area and comes back where the user left it.
     void windowFitsTheScreenAndKeepsItsPlace()
     {
@@ -1078,7 +1096,8 @@ private slots:
         DesignerSources sources = noteSources();
         sources.settingsFile = dir.filePath(QStringLiteral("Rapor_Ayar.ini"));
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect left(work.topLeft() + QPoint(30, 20), QSize(work.width() * 7 / 10, work.height() * 7 / 10));
+        const QRect left(work.topLeft() + QPoint(30, 20),
+                         QSize(work.width() * 7 / 10, work.height() * 7 / 10));
         {
             DesignerWindow w(sources);
             w.open(dir.filePath(QStringLiteral("a.fr3")));
