@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev libx11-dev
-  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libsodium-dev qtkeychain-qt6-dev
   libbenchmark-dev
   libgsf-1-dev libxlsxwriter-dev python3-xlrd python3-openpyxl

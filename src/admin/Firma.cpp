@@ -196,10 +196,9 @@ void TFrm_Firma_Tanimlari::cxButton5Click()
     }
     QString made; // the new company's database, removed again if the company is not saved
     if (Firma_Islem == Ekle) {
-        const QString name =
-            companydb::freeName(m_db.folder, QDateTime::currentDateTime(), databaseNamesInUse());
+        QString name;
         try {
-            made = companydb::create(m_db, name);
+            name = companydb::createFree(m_db, QDateTime::currentDateTime(), databaseNamesInUse(), &made);
         } catch (const AppError &e) {
             msg::warning(this, e.message()); // a company without its database could not log in
             return;

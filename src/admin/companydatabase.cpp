@@ -3,11 +3,13 @@
 #include "config/errors.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "data/firebird.h"
 #include "data/installation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -52,11 +54,26 @@ QString reasonOf(int err, Side side)
     }
 }
 
-[[noreturn]] void fail(const QString &path, const QString &reason)
+QString failureText(const QString &path, const QString &reason)
 {
     const QString ending = reason.endsWith(u'.') ? QString() : QStringLiteral(".");
-    throw AppError(NotSaved + u'\n' + QDir::toNativeSeparators(path) + QLatin1String(": ") + reason + ending);
+    return NotSaved + u'\n' + QDir::toNativeSeparators(path) + QLatin1String(": ") + reason + ending;
 }
+
+[[noreturn]] void fail(const QString &path, const QString &reason)
+{
+    throw AppError(failureText(path, reason));
+}
+
+// The name was free when chosen, but a file of that name is there now.
+class NameTaken : public AppError
+{
+public:
+    explicit NameTaken(const QString &path)
+        : AppError(failureText(path, reasonOf(EEXIST, Side::Target)))
+    {
+    }
+};
 
 [[noreturn]] void fail(const QString &path, int err, Side side)
 {
@@ -87,11 +104,13 @@ void placeUnder(const QByteArray &from, const QString &target)
     const QByteArray to = QFile::encodeName(target);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return;
+    if (errno == EEXIST)
+        throw NameTaken(target);
     if (errno != EINVAL && errno != ENOSYS)
         fail(target, errno, Side::Target);
     // A file system that cannot rename without replacing
     if (QFileInfo::exists(target))
-        fail(target, EEXIST, Side::Target);
+        throw NameTaken(target);
     if (::rename(from.constData(), to.constData()) != 0)
         fail(target, errno, Side::Target);
 }
@@ -107,8 +126,13 @@ void copyLocal(const QString &source, const QString &target)
     if (::fstat(in.fd, &st) != 0)
         fail(source, errno, Side::Template);
 
-    const QByteArray partial = QFile::encodeName(target + QLatin1String(".kopya"));
-    Fd out{::open(partial.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0666)};
+    // A name of its own, so that two desktops copying at once never write into one file.
+    const QByteArray partial = QFile::encodeName(QStringLiteral("%1.kopya.%2.%3")
+                                                     .arg(target)
+                                                     .arg(::getpid())
+                                                     .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                          QLatin1Char('0')));
+    Fd out{::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0666)};
     if (out.fd < 0)
         fail(target, errno, Side::Target);
     auto discard = qScopeGuard([&] { ::unlink(partial.constData()); });
@@ -163,6 +187,10 @@ QString create(const settings::DbSettings &db, const QString &name)
         // with the company schema, and refuses a name that is taken.
         try {
             installation::createCompanyDatabase(target, db.user, db.password);
+        } catch (const DbError &e) {
+            if (e.isFileExists())
+                throw NameTaken(target);
+            fail(target, e.message());
         } catch (const AppError &e) {
             fail(target, e.message());
         }
@@ -170,6 +198,25 @@ QString create(const settings::DbSettings &db, const QString &name)
     }
     copyLocal(paths::dbFile(db.folder, QStringLiteral("Bos_Data/DATA.FDB")), target);
     return target;
+}
+
+QString createFree(const settings::DbSettings &db, const QDateTime &when, const QStringList &namesInUse,
+                   QString *path)
+{
+    QStringList taken = namesInUse;
+    for (int attempt = 0;; ++attempt) {
+        const QString name = freeName(db.folder, when, taken);
+        try {
+            const QString made = create(db, name);
+            if (path)
+                *path = made;
+            return name;
+        } catch (const NameTaken &) {
+            if (attempt >= 100)
+                throw;
+            taken << name;
+        }
+    }
 }
 
 void remove(const QString &path)

@@ -22,6 +22,12 @@ QString freeName(const QString &dbFolder, const QDateTime &when, const QStringLi
 // nothing is left behind and AppError names the file and the reason.
 QString create(const settings::DbSettings &db, const QString &name);
 
+// freeName and create together: when another desktop took the free name meanwhile (a file of
+// that name appeared), the next free one is made instead, so two users adding companies at the
+// same moment get two databases. Returns the name; path gets the file.
+QString createFree(const settings::DbSettings &db, const QDateTime &when, const QStringList &namesInUse,
+                   QString *path);
+
 // Removes a database made by create whose company could not be saved.
 void remove(const QString &path);
 

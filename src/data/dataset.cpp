@@ -29,6 +29,8 @@ void DataSet::setRefreshSql(const QString &sql)
 {
     m_refreshSql = sql;
     m_refresh.reset();
+    m_lockRow.reset();
+    m_lockUnsupported = false;
 }
 void DataSet::setInsertSql(const QString &sql)
 {
@@ -516,6 +518,14 @@ void DataSet::writeRow()
             m_insert = std::make_unique<Statement>(m_db, m_insertSql);
         st = m_insert.get();
     } else {
+        if (currentRowRef() == m_backup) {
+            // Nothing changed: no update, so the row is not locked against other desktops.
+            m_backup.clear();
+            setState(State::Browse);
+            refresh();
+            return;
+        }
+        takeCommittedChanges();
         if (!m_update)
             m_update = std::make_unique<Statement>(m_db, m_updateSql);
         st = m_update.get();
@@ -524,6 +534,68 @@ void DataSet::writeRow()
     m_backup.clear();
     setState(State::Browse);
     refresh();
+}
+
+namespace {
+
+QString shownValue(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("(boş)");
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return formats::formatFloat(QStringLiteral(",0.00"), v.value<Money>());
+    if (v.metaType().id() == QMetaType::QDate)
+        return formats::formatDate(v.toDate());
+    return v.toString();
+}
+
+} // namespace
+
+// Another desktop may have changed and committed the row since it was read here. Its row is
+// locked first (nowait: a change still uncommitted there is a lock conflict at once), then what
+// the other side changed and this edit left alone is taken over, so the update does not write the
+// old values back. Where both changed the same field the post is refused and the other value
+// named; the next post writes this edit's value knowingly. Nothing committed is overwritten unseen.
+void DataSet::takeCommittedChanges()
+{
+    if (m_refreshSql.isEmpty() || m_lockUnsupported || m_backup.size() != m_columns.size())
+        return;
+    if (!m_lockRow) {
+        try {
+            m_lockRow = std::make_unique<Statement>(m_db, m_refreshSql + QStringLiteral(" WITH LOCK"));
+        } catch (const DbError &) {
+            m_lockUnsupported = true;
+            return;
+        }
+    }
+    const auto rows = m_lockRow->select(
+        m_tr, [this](const QString &n) { return paramValue(n, true); }, 1);
+    if (rows.empty())
+        throw DbError(QStringLiteral("Bu kayıt siz değiştirirken başka bir kullanıcı tarafından silindi; "
+                                     "değişikliğiniz kaydedilemedi."));
+    const Row &theirs = rows.front();
+    if (theirs.size() != m_columns.size())
+        return;
+    Row &mine = currentRowRef();
+    const Row before = mine;
+    QStringList clashes;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (theirs[c] == m_backup[c])
+            continue; // nobody else changed it
+        if (mine[c] == m_backup[c])
+            mine[c] = theirs[c]; // changed there only: keep their value
+        else if (mine[c] != theirs[c])
+            clashes << QStringLiteral("%1: %2").arg(m_columns[c].name, shownValue(theirs[c]));
+        m_backup[c] = theirs[c];
+    }
+    if (mine != before)
+        emit rowChanged(m_current);
+    if (!clashes.isEmpty()) {
+        throw DbError(QStringLiteral("Bu kaydı siz değiştirirken başka bir kullanıcı da değiştirip kaydetti. "
+                                     "Onun kaydettiği değerler:\n%1\nDeğişikliğiniz yazılmadı. Kendi "
+                                     "değerlerinizi yine de yazmak için yeniden kaydediniz.")
+                          .arg(clashes.join(u'\n')));
+    }
 }
 
 void DataSet::cancel()

@@ -142,6 +142,7 @@ private:
     void masterMoved();
     void prepareMove();
     void writeRow();
+    void takeCommittedChanges();
     void announceMove();
     void clearRows(State state);
 
@@ -149,6 +150,8 @@ private:
     Transaction &m_tr;
     QString m_selectSql, m_refreshSql, m_insertSql, m_updateSql, m_deleteSql;
     std::unique_ptr<Statement> m_select, m_refresh, m_insert, m_update, m_delete;
+    std::unique_ptr<Statement> m_lockRow; // the refresh statement WITH LOCK
+    bool m_lockUnsupported = false;       // a refresh statement Firebird cannot lock (a join)
     QString m_keyField = QStringLiteral("ID");
     QString m_generator;
     QPointer<DataSet> m_master;
@@ -161,6 +164,6 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     State m_state = State::Inactive;
-    Row m_backup; // the row as it was before edit, for cancel
+    Row m_backup; // the row as it was read before edit: for cancel, and to see what others changed
     bool m_moveRefused = false;
 };

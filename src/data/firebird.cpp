@@ -105,8 +105,9 @@ template <typename F> auto call(F &&f)
         return f(&status);
     } catch (const FbException &e) {
         std::vector<std::intptr_t> codes = errorCodes(e.getStatus());
-        const QString text = dbErrorText(codes, systemError(e.getStatus()), statusText(e.getStatus()));
-        throw DbError(text, std::move(codes));
+        const int err = systemError(e.getStatus());
+        const QString text = dbErrorText(codes, err, statusText(e.getStatus()));
+        throw DbError(text, std::move(codes), err);
     }
 }
 
@@ -302,6 +303,13 @@ bool DbError::hasCode(std::intptr_t code) const
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
+bool DbError::isFileExists() const
+{
+    // A server that has the file open refuses the creation as "object DATABASE is in use".
+    return (hasCode(isc_io_create_err) && m_systemError == EEXIST) ||
+           (hasCode(isc_no_meta_update) && hasCode(isc_obj_in_use));
+}
+
 bool DbError::isLockConflict() const
 {
     return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict);
@@ -338,7 +346,7 @@ static IAttachment *attach(const ConnectParams &p, bool creating)
         QString text = e.message();
         const qsizetype firstLine = text.indexOf(u'\n');
         text.insert(firstLine < 0 ? text.size() : firstLine, QStringLiteral("\nVeri tabanı: ") + p.database);
-        throw DbError(text, e.codes());
+        throw DbError(text, e.codes(), e.systemError());
     }
 }
 

@@ -29,9 +29,10 @@ class IStatement;
 class DbError : public AppError
 {
 public:
-    explicit DbError(const QString &message, std::vector<std::intptr_t> codes = {})
+    explicit DbError(const QString &message, std::vector<std::intptr_t> codes = {}, int systemError = 0)
         : AppError(message)
         , m_codes(std::move(codes))
+        , m_systemError(systemError)
     {
     }
     const std::vector<std::intptr_t> &codes() const { return m_codes; }
@@ -40,9 +41,14 @@ public:
     // through once that one ends. Firebird 3 refuses a nowait update or delete of a record that
     // someone else changed with isc_deadlock, isc_update_conflict and isc_concurrent_transaction.
     bool isLockConflict() const;
+    // The system's error number the engine passed on (errno), 0 when none.
+    int systemError() const { return m_systemError; }
+    // Creating a database failed because a file of that name is already there (or open).
+    bool isFileExists() const;
 
 private:
     std::vector<std::intptr_t> m_codes;
+    int m_systemError = 0;
 };
 
 // What the user reads of an error of the engine: a Turkish sentence chosen by its codes (and the
