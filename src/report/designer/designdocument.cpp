@@ -912,4 +912,16 @@ void DesignDocument::placeScan(const ScanPlacement &placement)
     push(tr("Taramayı yerleştir"), std::move(s));
 }
 
+bool isLandscape(const Page &page)
+{
+    return page.paperWidth > page.paperHeight;
+}
+
+void setOrientation(Page &page, bool landscape)
+{
+    if (isLandscape(page) != landscape && page.paperWidth != page.paperHeight)
+        std::swap(page.paperWidth, page.paperHeight);
+    page.landscape = landscape;
+}
+
 } // namespace report::designer

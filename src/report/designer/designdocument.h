@@ -155,4 +155,9 @@ private:
 
 QString bandCaption(Band::Kind kind);
 
+// The orientation is the page's shape: a page already wider than tall is landscape, so choosing
+// "Yatay" for it keeps its size; choosing the other shape turns the paper.
+bool isLandscape(const Page &page);
+void setOrientation(Page &page, bool landscape);
+
 } // namespace report::designer

@@ -368,9 +368,11 @@ QWidget *PropertiesPanel::buildPagePage()
                 p.paperSize = CustomPaper;
                 return;
             }
+            const bool landscape = isLandscape(p);
             p.paperSize = Papers[i].code;
-            p.paperWidth = p.landscape ? Papers[i].height : Papers[i].width;
-            p.paperHeight = p.landscape ? Papers[i].width : Papers[i].height;
+            p.paperWidth = Papers[i].width;
+            p.paperHeight = Papers[i].height;
+            setOrientation(p, landscape);
         });
     });
     form->addRow(tr("Kağıt"), m_paper);
@@ -381,6 +383,7 @@ QWidget *PropertiesPanel::buildPagePage()
             editPage(tr("Kağıt boyu"), [&](Page &p) {
                 p.paperWidth = mm;
                 p.paperSize = CustomPaper;
+                p.landscape = isLandscape(p);
             });
     });
     connect(m_paperHeight, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
@@ -388,6 +391,7 @@ QWidget *PropertiesPanel::buildPagePage()
             editPage(tr("Kağıt boyu"), [&](Page &p) {
                 p.paperHeight = mm;
                 p.paperSize = CustomPaper;
+                p.landscape = isLandscape(p);
             });
     });
     form->addRow(tr("Genişlik"), m_paperWidth);
@@ -395,14 +399,8 @@ QWidget *PropertiesPanel::buildPagePage()
     m_orientation = new QComboBox;
     m_orientation->setObjectName(QStringLiteral("yonlendirme"));
     m_orientation->addItems({tr("Dikey"), tr("Yatay")});
-    connect(m_orientation, &QComboBox::activated, this, [this](int i) {
-        editPage(tr("Yönlendirme"), [&](Page &p) {
-            if (p.landscape == (i == 1))
-                return;
-            p.landscape = i == 1;
-            std::swap(p.paperWidth, p.paperHeight);
-        });
-    });
+    connect(m_orientation, &QComboBox::activated, this,
+            [this](int i) { editPage(tr("Yönlendirme"), [&](Page &p) { setOrientation(p, i == 1); }); });
     form->addRow(tr("Yönlendirme"), m_orientation);
     m_marginLeft = mmBox(0, 500);
     m_marginRight = mmBox(0, 500);
@@ -523,7 +521,7 @@ void PropertiesPanel::refresh()
         m_paperHeight->setValue(p.paperHeight);
         m_paperWidth->setEnabled(paper == int(std::size(Papers)));
         m_paperHeight->setEnabled(paper == int(std::size(Papers)));
-        m_orientation->setCurrentIndex(p.landscape ? 1 : 0);
+        m_orientation->setCurrentIndex(isLandscape(p) ? 1 : 0);
         m_marginLeft->setValue(p.leftMargin);
         m_marginRight->setValue(p.rightMargin);
         m_marginTop->setValue(p.topMargin);

@@ -922,6 +922,44 @@ private slots:
         QVERIFY(doc.tmpl().dataSets.isEmpty());
     }
 
+    // The orientation box shows the page's shape; choosing a shape turns the paper only when it has
+    // the other one, so a 210x99 note form stays as it is on "Yatay".
+    void orientationFollowsThePageShape_data()
+    {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<int>("shownBefore"); // 0 Dikey, 1 Yatay
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QSizeF>("after");
+        QTest::newRow("senet, yatay") << QSizeF(210, 99) << 1 << 1 << QSizeF(210, 99);
+        QTest::newRow("senet, dikey") << QSizeF(210, 99) << 1 << 0 << QSizeF(99, 210);
+        QTest::newRow("A4, yatay") << QSizeF(210, 297) << 0 << 1 << QSizeF(297, 210);
+        QTest::newRow("A4, dikey") << QSizeF(210, 297) << 0 << 0 << QSizeF(210, 297);
+        QTest::newRow("kare") << QSizeF(150, 150) << 0 << 1 << QSizeF(150, 150);
+    }
+    void orientationFollowsThePageShape()
+    {
+        QFETCH(QSizeF, paper);
+        QFETCH(int, shownBefore);
+        QFETCH(int, chosen);
+        QFETCH(QSizeF, after);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        doc.change(QStringLiteral("kağıt"), [&](Template &t) {
+            t.pages[0].paperWidth = paper.width();
+            t.pages[0].paperHeight = paper.height();
+            t.pages[0].landscape = false; // as an older template may say of a wide page
+        });
+        auto *orientation = w.properties()->findChild<QComboBox *>(QStringLiteral("yonlendirme"));
+        QCOMPARE(orientation->currentIndex(), shownBefore);
+        orientation->setCurrentIndex(chosen);
+        emit orientation->activated(chosen);
+        QCOMPARE(QSizeF(doc.page().paperWidth, doc.page().paperHeight), after);
+        QCOMPARE(doc.page().landscape, chosen == 1);
+        QCOMPARE(orientation->currentIndex(), after.width() > after.height() ? 1 : 0);
+    }
+
     void closingAsksAboutUnsavedChanges_data()
     {
         QTest::addColumn<bool>("modified");
