@@ -14,6 +14,9 @@ namespace report {
 
 namespace {
 
+constexpr int MaxFormatWidth = 1000;
+constexpr int MaxFormatDigits = 18;
+
 QString tr(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -525,10 +528,18 @@ QString formatNumberPattern(const QString &pattern, const QVariant &value)
     if (!m.hasMatch())
         throw AppError(tr("\"%1\" geçerli bir biçim değil.").arg(pattern));
     const bool leftJustify = m.capturedLength(1) > 0;
-    const int width = m.captured(2).toInt();
+    // A width or precision beyond any line would only cost memory: "%999999999d" is capped, and so
+    // is a number of digits beyond what a double holds.
+    const auto capped = [](const QString &digits, int max) {
+        bool ok = false;
+        const qlonglong n = digits.toLongLong(&ok);
+        return ok ? int(std::min<qlonglong>(n, max)) : (digits.isEmpty() ? 0 : max);
+    };
+    const int width = capped(m.captured(2), MaxFormatWidth);
     const bool hasPrec = m.capturedLength(3) > 0;
-    const int prec = m.captured(3).toInt();
     const QChar type = m.captured(4).at(0).toLower();
+    const bool digitsOnly = type != QLatin1Char('s') && type != QLatin1Char('d');
+    const int prec = capped(m.captured(3), digitsOnly ? MaxFormatDigits : MaxFormatWidth);
     QString out;
     const QChar dec = formats::current().decimalSeparator;
     const auto floatPattern = [&](bool grouping, int decimals) {

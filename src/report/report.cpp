@@ -24,6 +24,8 @@ QString tr(const char *utf8)
 // Stands for [TotalPages#] until the last page is known.
 const QString TotalPagesMark = QStringLiteral("\u0001TP\u0001");
 
+constexpr int MaxVariableNesting = 200;
+
 class Layout final : public Scope
 {
 public:
@@ -66,7 +68,8 @@ private:
     bool m_bodyOnPage = false;   // something besides headers stands on the current page
     int m_line = 0;
     int m_childDepth = 0;
-    QHash<QString, int> m_variableDepth;
+    // Variables being evaluated, innermost last: a name seen twice refers to itself.
+    QStringList m_variableStack;
     QHash<const char *, QImage> m_images;
 };
 
@@ -359,16 +362,20 @@ QVariant Layout::variable(const QString &name)
     for (const Variable &v : m_t.variables) {
         if (v.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        int &depth = m_variableDepth[v.name];
-        if (depth > 0)
+        if (m_variableStack.contains(v.name, Qt::CaseInsensitive))
             throw AppError(tr("\"%1\" değişkeni kendine başvuruyor.").arg(name));
-        ++depth;
+        // Each level costs stack; a chain this long is no template anyone designed.
+        if (m_variableStack.size() >= MaxVariableNesting)
+            throw AppError(tr("\"%1\" değişkeni %2 değişkenden fazla iç içe başvuruyor.")
+                               .arg(name)
+                               .arg(MaxVariableNesting));
+        m_variableStack.append(v.name);
         try {
             QVariant value = v.value.trimmed().isEmpty() ? QVariant(QString()) : evaluate(v.value, *this);
-            --depth;
+            m_variableStack.removeLast();
             return value;
         } catch (...) {
-            --depth;
+            m_variableStack.removeLast();
             throw;
         }
     }

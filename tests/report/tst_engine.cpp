@@ -507,6 +507,78 @@ private slots:
         QCOMPARE(texts(r.pages()[0], QStringLiteral("M0")), QStringList(QString::fromUtf8("İzmir uygulama")));
     }
 
+    // Variables that refer to one another, each evaluated while the one before waits for it: the
+    // chain gives its length back, and a chain too long to follow is an error, not a crash.
+    void variableChains_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("two") << 2 << true;
+        QTest::newRow("fifty") << 50 << true;
+        QTest::newRow("one hundred fifty") << 150 << true;
+        QTest::newRow("five thousand") << 5000 << false;
+    }
+    void variableChains()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, ok);
+        Template t = listTemplate(QString(), {QStringLiteral("[V1]")}, 30, 1);
+        // Last first, with unrelated names between, so the chain is looked up across the whole list.
+        for (int i = length; i >= 1; --i) {
+            const QString value = i == length ? QStringLiteral("1") : QStringLiteral("<V%1> + 1").arg(i + 1);
+            t.variables.append({QStringLiteral("V%1").arg(i), value});
+            t.variables.append({QStringLiteral("Bos%1").arg(i), QStringLiteral("'x'")});
+        }
+        Report r;
+        r.setTemplate(t);
+        QCOMPARE(r.prepare(), ok);
+        if (ok)
+            QCOMPARE(texts(r.pages()[0], QStringLiteral("M0")), QStringList(QString::number(length)));
+        else
+            QVERIFY2(r.errorText().contains(QStringLiteral("iç içe")), qPrintable(r.errorText()));
+    }
+
+    // Widths and precisions are capped, so a pattern from a damaged file costs no memory.
+    void absurdNumberFormats_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("trimmed");
+        QTest::addColumn<int>("maxLength");
+        const QVariant amount = QVariant::fromValue(Money::fromUnits(15000)); // 1.5
+        QTest::newRow("wide integer")
+            << QStringLiteral("%999999999d") << QVariant(42) << QStringLiteral("42") << 1000;
+        QTest::newRow("wider than int")
+            << QStringLiteral("%99999999999999999999d") << QVariant(42) << QStringLiteral("42") << 1000;
+        QTest::newRow("left justified") << QStringLiteral("%-999999999s") << QVariant(QStringLiteral("ab"))
+                                        << QStringLiteral("ab") << 1000;
+        QTest::newRow("many decimals")
+            << QStringLiteral("%.999999999n") << amount
+            << QStringLiteral("1,") + QStringLiteral("5").leftJustified(18, QLatin1Char('0')) << 20;
+        QTest::newRow("many fixed decimals")
+            << QStringLiteral("%.999999999f") << amount
+            << QStringLiteral("1,") + QStringLiteral("5").leftJustified(18, QLatin1Char('0')) << 20;
+        QTest::newRow("many money decimals")
+            << QStringLiteral("%999999999.999999999m") << amount
+            << QStringLiteral("1,") + QStringLiteral("5").leftJustified(18, QLatin1Char('0')) << 1000;
+        QTest::newRow("many leading zeros")
+            << QStringLiteral("%.999999999d") << QVariant(7)
+            << QStringLiteral("7").rightJustified(1000, QLatin1Char('0')) << 1000;
+        QTest::newRow("many exponent digits")
+            << QStringLiteral("%.999999999e") << QVariant(2.0)
+            << QStringLiteral("2,") + QString(17, QLatin1Char('0')) + QStringLiteral("E+00") << 30;
+    }
+    void absurdNumberFormats()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QVariant, value);
+        QFETCH(QString, trimmed);
+        QFETCH(int, maxLength);
+        const QString out = displayText(value, FormatKind::Numeric, pattern);
+        QCOMPARE(out.trimmed(), trimmed);
+        QVERIFY2(out.size() <= maxLength, qPrintable(QString::number(out.size())));
+    }
+
     void headerDetailFooterAndChild()
     {
         const auto band = [](Band::Kind kind, const QString &name, double top, const QString &text) {
