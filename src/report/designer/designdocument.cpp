@@ -607,8 +607,6 @@ Object DesignDocument::newObject(Object::Kind kind)
     Object o;
     o.kind = kind;
     o.tag = objectKindTag(kind);
-    if (kind == Object::Kind::Memo) // new texts keep their own font, whatever the band's
-        o.attributes.set(QStringLiteral("ParentFont"), QStringLiteral("False"));
     switch (kind) {
     case Object::Kind::Line:
         o.width = mmToPx(50);

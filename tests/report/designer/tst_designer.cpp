@@ -960,6 +960,44 @@ private slots:
         QCOMPARE(orientation->currentIndex(), after.width() > after.height() ? 1 : 0);
     }
 
+    // Whatever the designer puts in a template, the engine reads back without anything it does not
+    // know.
+    void savedTemplateHoldsNothingUnknown_data()
+    {
+        QTest::addColumn<QList<int>>("kinds"); // Object::Kind, placed on the page
+        QTest::addColumn<bool>("field");       // a field dropped into a data band as well
+        using K = Object::Kind;
+        QTest::newRow("metin") << QList<int>{int(K::Memo)} << false;
+        QTest::newRow("hepsi") << QList<int>{int(K::Memo), int(K::Line), int(K::Shape), int(K::Picture)}
+                               << false;
+        QTest::newRow("bantta alan") << QList<int>{} << true;
+    }
+    void savedTemplateHoldsNothingUnknown()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(bool, field);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("yeni.fr3"));
+        DesignerWindow w(noteSources());
+        w.open(path);
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        double y = 20;
+        for (int kind : kinds) {
+            w.document()->addObject(DesignDocument::newObject(Object::Kind(kind)), QPointF(20, y));
+            y += 25;
+        }
+        if (field) {
+            w.action(QStringLiteral("bant_MasterData"))->trigger();
+            dropField(w, QStringLiteral("BORCLU"), w.document()->bandRect(0).topLeft() + QPointF(20, 2));
+            QCOMPARE(w.document()->page().bands[0].objects.size(), 1);
+        }
+        QVERIFY(w.save());
+        const LoadedTemplate loaded = loadTemplateFile(path);
+        QCOMPARE(loaded.warnings, QStringList());
+    }
+
     void closingAsksAboutUnsavedChanges_data()
     {
         QTest::addColumn<bool>("modified");
