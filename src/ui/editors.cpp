@@ -69,14 +69,14 @@ void FieldLink::bind(QItemSelectionModel *current, const QString &field)
         });
         if (cursor) {
             connect(cursor, &CurrentRow::aboutToMove, this, &FieldLink::leaving);
-            connect(cursor, &CurrentRow::editsCancelled, this, &FieldLink::changed);
+            connect(cursor, &CurrentRow::editsCancelled, this, [this] { show(true); });
         }
         if (QAbstractItemModel *model = const_cast<QAbstractItemModel *>(current->model())) {
             connect(model, &QAbstractItemModel::dataChanged, this,
                     [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                         if (m_row.isValid() && m_row.row() >= topLeft.row() &&
                             m_row.row() <= bottomRight.row())
-                            emit changed();
+                            show(false);
                     });
             connect(model, &QAbstractItemModel::modelReset, this, &FieldLink::follow);
             connect(model, &QAbstractItemModel::rowsRemoved, this, &FieldLink::follow);
@@ -89,6 +89,17 @@ void FieldLink::bind(QItemSelectionModel *current, const QString &field)
 void FieldLink::follow()
 {
     m_row = m_current ? QPersistentModelIndex(m_current->currentIndex()) : QPersistentModelIndex();
+    show(true);
+}
+
+// A change of another field of the row leaves alone what is being typed here; only a new value
+// of this field, another row, or dropped edits show the field again.
+void FieldLink::show(bool always)
+{
+    const QVariant now = read();
+    if (!always && now == m_shown && now.isNull() == m_shown.isNull())
+        return;
+    m_shown = now;
     emit changed();
 }
 

@@ -41,11 +41,13 @@ signals:
 
 private:
     void follow();
+    void show(bool always);
     int column() const;
 
     QPointer<QItemSelectionModel> m_current;
     QString m_field;
     QPersistentModelIndex m_row;
+    QVariant m_shown; // the field's value when the editor last showed it
 };
 
 // Every editor of the kit offers value() and setValue() for unbound use, bind() to a field of the

@@ -345,6 +345,36 @@ private slots:
             saveFailsThenSucceeds<ui::TextEdit>(field, typed, mended);
     }
 
+    // What is being typed in one editor survives another field of the row changing (another
+    // editor's entry, or the window writing a field); a new value of its own field shows.
+    void typingSurvivesOtherFieldsChanging()
+    {
+        openCompany();
+        twoNotes();
+        TFrm_DataModule &dm = *m_dm;
+        QWidget window;
+        auto *borclu = new ui::TextEdit(&window);
+        borclu->bind(dm.Ds_Senet->selection(), QStringLiteral("BORCLU"));
+        auto *adres = new ui::TextEdit(&window);
+        adres->bind(dm.Ds_Senet->selection(), QStringLiteral("ADRES"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        typeInto(adres, QStringLiteral("Atatürk Cad. 5"));
+        dm.Tbl_Senet->setValue(QStringLiteral("BORCLU"), QStringLiteral("Zeynep Güneş"));
+        QCOMPARE(borclu->text(), QStringLiteral("Zeynep Güneş"));
+        QCOMPARE(adres->text(), QStringLiteral("Atatürk Cad. 5"));
+        QVERIFY(adres->isModified());
+        dm.Tbl_Senet->post(); // the pending entry goes in with it
+        QCOMPARE(dm.Tbl_Senet->asString(QStringLiteral("ADRES")), QStringLiteral("Atatürk Cad. 5"));
+        QCOMPARE(dm.Tbl_Senet->asString(QStringLiteral("BORCLU")), QStringLiteral("Zeynep Güneş"));
+
+        dm.Tbl_Senet->setValue(QStringLiteral("ADRES"), QStringLiteral("İnönü Sok. 7")); // its own field
+        QCOMPARE(adres->text(), QStringLiteral("İnönü Sok. 7"));
+        dm.Tbl_Senet->cancel();
+        QCOMPARE(adres->text(), QStringLiteral("Atatürk Cad. 5"));
+    }
+
     // A grid cannot move away from a row that cannot be posted: the failure is shown once, the
     // row keeps what was typed, and the grid stays on it.
     void gridStaysOnARowThatCannotBePosted()
