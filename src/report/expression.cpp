@@ -177,6 +177,64 @@ QString toText(const QVariant &v)
     return displayText(v);
 }
 
+bool isAggregate(const QString &name)
+{
+    for (const char *f : {"SUM", "COUNT", "AVG", "MIN", "MAX"}) {
+        if (name.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Reads the arguments of an aggregate whose "(" stands at pos. The expression is kept as text, to
+// be evaluated on each row of the band; *end is past the ")" or -1 when the call is broken.
+AggregateCall aggregateAt(const QString &s, qsizetype pos, const QString &name, qsizetype *end)
+{
+    AggregateCall a;
+    a.function = name.toUpper();
+    QStringList args;
+    int depth = 0;
+    qsizetype start = pos + 1;
+    *end = -1;
+    for (qsizetype i = pos; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = s.indexOf(c, i + 1);
+            if (close < 0)
+                return a;
+            i = close;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') || (c == QLatin1Char(',') && depth == 1)) {
+            if (c == QLatin1Char(')') && --depth > 0)
+                continue;
+            args.append(s.mid(start, i - start).trimmed());
+            start = i + 1;
+            if (c == QLatin1Char(')')) {
+                *end = i + 1;
+                break;
+            }
+        }
+    }
+    if (*end < 0)
+        return a;
+    // COUNT names only the band.
+    if (a.function == QLatin1String("COUNT"))
+        args.prepend(QString());
+    if (args.size() > 3 || (a.function != QLatin1String("COUNT") && args.value(0).isEmpty())) {
+        *end = -1;
+        return a;
+    }
+    a.expression = args.value(0);
+    a.band = args.value(1);
+    bool ok = true;
+    if (!args.value(2).isEmpty())
+        a.flags = args.value(2).toInt(&ok);
+    if (!ok)
+        *end = -1;
+    return a;
+}
+
 class Parser
 {
 public:
@@ -452,6 +510,12 @@ private:
             return true;
         if (name.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return false;
+        if (peek(QLatin1Char('(')) && isAggregate(name)) {
+            const AggregateCall a = aggregateAt(m_s, m_pos, name, &m_pos);
+            if (m_pos < 0)
+                fail(tr("%1 çağrısı eksik ya da bozuk").arg(name.toUpper()));
+            return m_scope.aggregate(a.function, a.expression, a.band, a.flags);
+        }
         if (peek(QLatin1Char('('))) {
             ++m_pos;
             QVariantList args;
@@ -667,6 +731,65 @@ QString expandText(const QString &text, Scope &scope, FormatKind kind, const QSt
         i = j + 1;
     }
     return out;
+}
+
+QVariant Scope::aggregate(const QString &function, const QString &, const QString &, int)
+{
+    throw AppError(tr("%1 burada kullanılamaz").arg(function));
+}
+
+QList<AggregateCall> findAggregates(const QString &text)
+{
+    QList<AggregateCall> out;
+    qsizetype i = 0;
+    while ((i = text.indexOf(QLatin1Char('('), i)) >= 0) {
+        qsizetype b = i;
+        while (b > 0 && (text.at(b - 1).isLetterOrNumber() || text.at(b - 1) == QLatin1Char('_')))
+            --b;
+        const QString name = text.mid(b, i - b);
+        qsizetype end = -1;
+        if (isAggregate(name)) {
+            out.append(aggregateAt(text, i, name, &end));
+            if (end < 0)
+                out.removeLast();
+        }
+        i = end > i ? end : i + 1;
+    }
+    return out;
+}
+
+void Accumulator::add(const QVariant &value)
+{
+    ++m_count;
+    if (!value.isValid() || value.isNull())
+        return;
+    m_sum = arithmetic('+', m_sum, value);
+    if (!m_min.isValid() || compareNumbers(value, m_min) < 0)
+        m_min = value;
+    if (!m_max.isValid() || compareNumbers(value, m_max) > 0)
+        m_max = value;
+}
+
+QVariant Accumulator::result(const QString &function) const
+{
+    if (function == QLatin1String("COUNT"))
+        return m_count;
+    if (function == QLatin1String("MIN"))
+        return m_min.isValid() ? m_min : QVariant(qlonglong(0));
+    if (function == QLatin1String("MAX"))
+        return m_max.isValid() ? m_max : QVariant(qlonglong(0));
+    if (function == QLatin1String("AVG")) {
+        if (m_count == 0)
+            return qlonglong(0);
+        if (const auto m = exactNumber(m_sum)) {
+            // Four decimals, rounded half away from zero, as an amount holds them.
+            const qlonglong u = m->units(), n = m_count;
+            const qlonglong q = (u >= 0 ? u + n / 2 : u - n / 2) / n;
+            return QVariant::fromValue(Money::fromUnits(q));
+        }
+        return toNumber(m_sum) / double(m_count);
+    }
+    return m_sum;
 }
 
 } // namespace report

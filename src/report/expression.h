@@ -19,6 +19,38 @@ public:
     virtual QVariant variable(const QString &name) = 0;
     // A data set's field of the current row; throws AppError for an unknown data set or field.
     virtual QVariant field(const QString &dataSet, const QString &field) = 0;
+    // SUM, COUNT, AVG, MIN or MAX of expression over a data band's rows; band may be empty.
+    virtual QVariant aggregate(const QString &function, const QString &expression, const QString &band,
+                               int flags);
+};
+
+// One aggregate call as it stands in a text: "SUM(<Fr_Tutar."TUTAR">, MasterData1, 2)".
+struct AggregateCall
+{
+    QString function; // upper case: SUM, COUNT, AVG, MIN, MAX
+    QString expression;
+    QString band;
+    int flags = 0; // 1: rows of invisible bands count too; 2: running total, never reset
+};
+namespace aggregateflag {
+enum : int { CountInvisible = 1, Running = 2 };
+}
+
+// The aggregate calls in a memo text's [expressions], in order.
+QList<AggregateCall> findAggregates(const QString &text);
+
+// The running value of one aggregate; amounts add exactly.
+class Accumulator
+{
+public:
+    void add(const QVariant &value);
+    QVariant result(const QString &function) const;
+    void reset() { *this = Accumulator(); }
+
+private:
+    QVariant m_sum = qlonglong(0);
+    QVariant m_min, m_max;
+    qlonglong m_count = 0;
 };
 
 QVariant evaluate(const QString &expression, Scope &scope);

@@ -39,8 +39,19 @@ public:
     void run();
     QVariant variable(const QString &name) override;
     QVariant field(const QString &dataSet, const QString &field) override;
+    QVariant aggregate(const QString &function, const QString &expression, const QString &band,
+                       int flags) override;
 
 private:
+    // An aggregate standing in a memo of container, gathered from its band's rows.
+    struct AggregateSlot
+    {
+        QString container;
+        AggregateCall call;
+        Accumulator values;
+    };
+    void collectAggregates();
+    void accumulate(const Band &dataBand);
     void layoutPage(const Page &page);
     void newPage(bool first);
     void finishPage();
@@ -71,6 +82,8 @@ private:
     // Variables being evaluated, innermost last: a name seen twice refers to itself.
     QStringList m_variableStack;
     QHash<const char *, QImage> m_images;
+    QList<AggregateSlot> m_aggregates;
+    const Band *m_current = nullptr; // the band whose objects are being built
 };
 
 QString objectError(const QString &object, const QString &message)
@@ -108,6 +121,7 @@ void Layout::layoutPage(const Page &page)
         m_bands.append(&b);
     std::stable_sort(m_bands.begin(), m_bands.end(),
                      [](const Band *a, const Band *b) { return a->top < b->top; });
+    collectAggregates();
 
     newPage(true);
     // Headers belong to the data band below them, footers to the one above; details to their master.
@@ -131,6 +145,11 @@ void Layout::layoutPage(const Page &page)
                 footer = m_bands[j];
             else if (m_bands[j]->kind == Band::Kind::Header)
                 break;
+        }
+        // SUM(expr) in a footer sums the rows of the band the footer closes.
+        for (AggregateSlot &slot : m_aggregates) {
+            if (footer && slot.container == footer->name && slot.call.band.isEmpty())
+                slot.call.band = b->name;
         }
         printDataBand(*b, details, header, footer);
     }
@@ -179,6 +198,8 @@ void Layout::printBand(const Band &band, bool force)
 {
     if (!band.visible)
         return;
+    const Band *const outer = m_current;
+    m_current = &band;
     const double x0 = m_page->leftMargin + pxToMm(band.left);
     double h = pxToMm(band.height);
     const auto stretched = [&] {
@@ -212,6 +233,70 @@ void Layout::printBand(const Band &band, bool force)
             }
         }
     }
+    m_current = outer;
+    for (AggregateSlot &slot : m_aggregates) {
+        if (slot.container == band.name && !(slot.call.flags & aggregateflag::Running))
+            slot.values.reset();
+    }
+}
+
+void Layout::collectAggregates()
+{
+    m_aggregates.clear();
+    QString firstData;
+    for (const Band *b : std::as_const(m_bands)) {
+        if (b->kind == Band::Kind::MasterData && firstData.isEmpty())
+            firstData = b->name;
+    }
+    const auto add = [&](const QString &container, const QList<Object> &objects, bool footer) {
+        for (const Object &o : objects) {
+            if (o.kind != Object::Kind::Memo)
+                continue;
+            for (const AggregateCall &call : findAggregates(o.text)) {
+                AggregateSlot slot{container, call, {}};
+                // Footers learn their band when their data band is laid out.
+                if (slot.call.band.isEmpty() && !footer)
+                    slot.call.band = firstData;
+                m_aggregates.append(slot);
+            }
+        }
+    };
+    for (const Band *b : std::as_const(m_bands))
+        add(b->name, b->objects, b->kind == Band::Kind::Footer);
+    add(QString(), m_page->objects, false);
+}
+
+void Layout::accumulate(const Band &dataBand)
+{
+    for (AggregateSlot &slot : m_aggregates) {
+        if (slot.call.band.compare(dataBand.name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!dataBand.visible && !(slot.call.flags & aggregateflag::CountInvisible))
+            continue;
+        slot.values.add(slot.call.expression.isEmpty() ? QVariant() : evaluate(slot.call.expression, *this));
+    }
+}
+
+QVariant Layout::aggregate(const QString &function, const QString &expression, const QString &band, int flags)
+{
+    const QString container = m_current ? m_current->name : QString();
+    for (const AggregateSlot &slot : std::as_const(m_aggregates)) {
+        if (slot.container != container || slot.call.function != function ||
+            slot.call.expression != expression || slot.call.flags != flags)
+            continue;
+        if (!band.isEmpty() && slot.call.band.compare(band, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool known = std::any_of(m_bands.cbegin(), m_bands.cend(), [&](const Band *b) {
+            return (b->kind == Band::Kind::MasterData || b->kind == Band::Kind::DetailData) &&
+                   b->name.compare(slot.call.band, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            throw AppError(slot.call.band.isEmpty()
+                               ? tr("%1 için veri bandı yok").arg(function)
+                               : tr("%1: bilinmeyen bant '%2'").arg(function, slot.call.band));
+        return slot.values.result(function);
+    }
+    throw AppError(tr("%1 burada kullanılamaz").arg(function));
 }
 
 void Layout::printDataBand(const Band &band, const QList<const Band *> &details, const Band *header,
@@ -224,11 +309,13 @@ void Layout::printDataBand(const Band &band, const QList<const Band *> &details,
         if (set) {
             for (set->first(); !set->eof(); set->next()) {
                 ++m_line;
+                accumulate(b);
                 perRow(b);
             }
         } else {
             for (int i = 0; i < b.rowCount; ++i) {
                 ++m_line;
+                accumulate(b);
                 perRow(b);
             }
         }

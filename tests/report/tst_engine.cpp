@@ -579,6 +579,92 @@ private slots:
         QVERIFY2(out.size() <= maxLength, qPrintable(QString::number(out.size())));
     }
 
+    // Aggregates in a footer over the rows of the band it closes, or of a band named; amounts add
+    // exactly (0.1 + 0.2 is 0.3, no double holds either).
+    void aggregates_data()
+    {
+        QTest::addColumn<QString>("footerText");
+        QTest::addColumn<QString>("summaryText");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QString>("summary");
+        const QString t = QStringLiteral("<A.\"T\">");
+        QTest::newRow("sum of amounts")
+            << QStringLiteral("[SUM(%1)]").arg(t) << QString() << QStringLiteral("2151,05") << QString();
+        QTest::newRow("sum naming its band") << QStringLiteral("[SUM(%1, Master)]").arg(t) << QString()
+                                             << QStringLiteral("2151,05") << QString();
+        QTest::newRow("sum of a computed value") << QStringLiteral("[Sum(%1 * 2 + 1)]").arg(t) << QString()
+                                                 << QStringLiteral("4305,1") << QString();
+        QTest::newRow("count") << QStringLiteral("[COUNT(Master)] satır") << QString()
+                               << QStringLiteral("3 satır") << QString();
+        QTest::newRow("average rounds to four decimals")
+            << QStringLiteral("[AVG(%1)]").arg(t) << QString() << QStringLiteral("717,0167") << QString();
+        QTest::newRow("min and max") << QStringLiteral("[MIN(%1)]-[MAX(%1)]").arg(t) << QString()
+                                     << QStringLiteral("0,1-2150,75") << QString();
+        QTest::newRow("two aggregates in one expression")
+            << QStringLiteral("[FormatFloat('0.00', SUM(%1) / COUNT(Master))]").arg(t) << QString()
+            << QStringLiteral("717,02") << QString();
+        QTest::newRow("summary names the band") << QString() << QStringLiteral("[SUM(%1, Master)]").arg(t)
+                                                << QString() << QStringLiteral("2151,05");
+        QTest::newRow("summary takes the data band")
+            << QString() << QStringLiteral("[COUNT()]") << QString() << QStringLiteral("3");
+        QTest::newRow("text in the expression") << QStringLiteral("[MAX(Length('a,b)') + %1)]").arg(t)
+                                                << QString() << QStringLiteral("2154,75") << QString();
+    }
+    void aggregates()
+    {
+        QFETCH(QString, footerText);
+        QFETCH(QString, summaryText);
+        QFETCH(QString, footer);
+        QFETCH(QString, summary);
+        MemoryDataSet rows({QStringLiteral("T")}, {{QVariant::fromValue(Money::fromUnits(1000))},
+                                                   {QVariant::fromValue(Money::fromUnits(2000))},
+                                                   {QVariant::fromValue(Money::fromUnits(21507500))}});
+        Template t = listTemplate(QStringLiteral("A"), {QStringLiteral("[A.\"T\"]")}, 30);
+        Page &page = t.pages[0];
+        const auto addBand = [&](Band::Kind kind, const QString &name, double top, const QString &text) {
+            Band b;
+            b.kind = kind;
+            b.name = name;
+            b.top = top;
+            b.height = 20;
+            Object o;
+            o.name = name + QStringLiteral("Text");
+            o.text = text;
+            o.width = 300;
+            o.height = 20;
+            b.objects.append(o);
+            page.bands.append(b);
+        };
+        addBand(Band::Kind::Footer, QStringLiteral("Footer"), 200, footerText);
+        addBand(Band::Kind::ReportSummary, QStringLiteral("Summary"), 250, summaryText);
+        Report r;
+        r.setTemplate(t);
+        r.setDataSet(QStringLiteral("A"), &rows);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(texts(r.pages()[0], QStringLiteral("FooterText")), QStringList(footer));
+        QCOMPARE(texts(r.pages()[0], QStringLiteral("SummaryText")), QStringList(summary));
+    }
+
+    // A running total goes on down the rows; an unknown band is named in the message.
+    void runningTotalAndUnknownBand()
+    {
+        MemoryDataSet rows({QStringLiteral("T")}, {{1}, {2}, {3}});
+        Report r;
+        r.setTemplate(listTemplate(QStringLiteral("A"), {QStringLiteral("[SUM(<A.\"T\">, Master, 2)]")}, 30));
+        r.setDataSet(QStringLiteral("A"), &rows);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(texts(r.pages()[0], QStringLiteral("M0")),
+                 QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("6")}));
+
+        Report bad;
+        bad.setTemplate(listTemplate(QStringLiteral("A"), {QStringLiteral("[SUM(<A.\"T\">, Yok)]")}, 30));
+        bad.setDataSet(QStringLiteral("A"), &rows);
+        QVERIFY(!bad.prepare());
+        QVERIFY2(bad.errorText().contains(QStringLiteral("M0")) &&
+                     bad.errorText().contains(QStringLiteral("'Yok'")),
+                 qPrintable(bad.errorText()));
+    }
+
     void headerDetailFooterAndChild()
     {
         const auto band = [](Band::Kind kind, const QString &name, double top, const QString &text) {
