@@ -54,6 +54,12 @@ QMessageBox::StandardButton show(QWidget *parent, Kind kind, QMessageBox::Icon i
         box.button(QMessageBox::Yes)->setText(QStringLiteral("&Evet"));
         box.button(QMessageBox::No)->setText(QStringLiteral("&Hayır"));
         box.setDefaultButton(QMessageBox::Yes);
+    } else if (buttons.testFlag(QMessageBox::Save)) {
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Kaydet"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("Kaydet&me"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Vazgeç"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
     } else {
         box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
     }
@@ -98,6 +104,14 @@ bool ask(QWidget *parent, Kind kind, const QString &text)
 bool ask(QWidget *parent, Kind kind, const QString &text, QMessageBox::Icon icon)
 {
     return show(parent, kind, icon, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton askSave(QWidget *parent, const QString &text)
+{
+    const QMessageBox::StandardButton answer =
+        show(parent, Kind::Onay, QMessageBox::Question, text,
+             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    return answer == QMessageBox::Save || answer == QMessageBox::Discard ? answer : QMessageBox::Cancel;
 }
 
 void setResponder(Responder responder)

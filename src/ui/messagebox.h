@@ -31,6 +31,9 @@ void plain(QWidget *parent, const QString &text);
 bool ask(QWidget *parent, Kind kind, const QString &text);
 // The same under an icon of the caller's choosing.
 bool ask(QWidget *parent, Kind kind, const QString &text, QMessageBox::Icon icon);
+// Unsaved changes at closing: "Kaydet", "Kaydetme" or "Vazgeç", answered as Save, Discard or
+// Cancel (also for a box closed by its title bar).
+QMessageBox::StandardButton askSave(QWidget *parent, const QString &text);
 // The error box of failures that stop an operation, titled with the application title.
 void error(QWidget *parent, const QString &text);
 

@@ -583,11 +583,14 @@ void DesignerWindow::onPlaceScan()
 
 void DesignerWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_doc.isModified() &&
-        !msg::ask(this, msg::Kind::Onay,
-                  tr("Şablondaki değişiklikler kaydedilmedi. Kaydetmeden kapatılsın mı?"))) {
-        event->ignore();
-        return;
+    if (m_doc.isModified()) {
+        const QMessageBox::StandardButton answer =
+            msg::askSave(this, tr("Şablondaki değişiklikler kaydedilmedi. Kaydedilsin mi?"));
+        // A failed save has shown its message and keeps the window and the changes.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !save())) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     storeSettings();

@@ -9,12 +9,14 @@
 #include "report/templatefile.h"
 #include "ui/messagebox.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -1004,9 +1006,11 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("değişiklik yok") << false << int(QMessageBox::No) << false << true;
-        QTest::newRow("kaydetmeden çık") << true << int(QMessageBox::Yes) << true << true;
-        QTest::newRow("vazgeç") << true << int(QMessageBox::No) << true << false;
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("değişiklik yok") << false << int(QMessageBox::Discard) << false << true << false;
+        QTest::newRow("kaydet") << true << int(QMessageBox::Save) << true << true << true;
+        QTest::newRow("kaydetme") << true << int(QMessageBox::Discard) << true << true << false;
+        QTest::newRow("vazgeç") << true << int(QMessageBox::Cancel) << true << false << false;
     }
 
     void closingAsksAboutUnsavedChanges()
@@ -1015,6 +1019,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(bool, closes);
+        QFETCH(bool, saved);
         QTemporaryDir dir;
         DesignerWindow w(noteSources());
         w.open(dir.filePath(QStringLiteral("a.fr3")));
@@ -1029,11 +1034,60 @@ private slots:
         QSignalSpy closed(&w, &DesignerWindow::closed);
         w.close();
         QCOMPARE(shown.size(), asked ? 1 : 0);
-        if (asked)
+        if (asked) {
             QCOMPARE(shown.first().kind, msg::Kind::Onay);
+            QCOMPARE(shown.first().buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        }
         QCOMPARE(closed.size(), closes ? 1 : 0);
         QCOMPARE(w.isVisible(), !closes);
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.fr3")))); // never saved behind the user's back
+        // Never saved behind the user's back; saved whole when asked to.
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("a.fr3"))), saved);
+        if (saved)
+            QCOMPARE(loadTemplateFile(dir.filePath(QStringLiteral("a.fr3"))).tmpl.pages[0].bands.size(), 1);
+    }
+
+    // The real box offers the three answers in Turkish; "Vazgeç" keeps the window.
+    void closingBoxOffersSaveDiscardCancel()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.show();
+        w.action(QStringLiteral("bant_PageHeader"))->trigger();
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons())
+                captions.append(b->text().remove(QLatin1Char('&')));
+            box->button(QMessageBox::Cancel)->click();
+        });
+        QVERIFY(!w.close());
+        captions.sort();
+        QCOMPARE(captions, QStringList({QStringLiteral("Kaydet"), QStringLiteral("Kaydetme"),
+                                        QString::fromUtf8("Vazgeç")}));
+        QVERIFY(w.isVisible());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.fr3"))));
+    }
+
+    // "Kaydet" at closing that cannot write keeps the window open with the changes.
+    void closingWithAFailedSaveStaysOpen()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("yok/a.fr3")));
+        w.show();
+        w.action(QStringLiteral("bant_PageHeader"))->trigger();
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return s.buttons.testFlag(QMessageBox::Save) ? QMessageBox::Save : QMessageBox::Ok;
+        });
+        QVERIFY(!w.close());
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].kind, msg::Kind::Error);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.document()->isModified());
     }
 
     void entryPointTellsWhetherSaved_data()
