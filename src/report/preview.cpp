@@ -388,6 +388,13 @@ void PreviewWindow::onFind()
         msg::info(this, tr("\"%1\" bulunamadı.").arg(m_findEdit->text().trimmed()));
 }
 
+QString noPrinterText()
+{
+    return QObject::tr("Bu bilgisayarda kurulu yazıcı yok.\n"
+                       "Yazıcıyı sistem ayarlarının \"Yazıcılar\" bölümünden ya da tarayıcıda "
+                       "http://localhost:631 adresinden (CUPS) ekleyip yeniden deneyin.");
+}
+
 QString exportPath(const QString &path, ExportFormat format)
 {
     if (exportFormatFromName(QFileInfo(path).suffix()) == format)
@@ -429,6 +436,10 @@ void PreviewWindow::onPrint()
 {
     if (m_pages.isEmpty()) {
         msg::warning(this, tr("Yazdırılacak sayfa yok."));
+        return;
+    }
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        msg::warning(this, noPrinterText());
         return;
     }
     try {
@@ -486,6 +497,10 @@ void PreviewWindow::onCalibration()
         }
     });
     connect(testPage, &QPushButton::clicked, &dialog, [&] {
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            msg::warning(&dialog, noPrinterText());
+            return;
+        }
         try {
             QPrinter p(QPrinter::HighResolution);
             selectPrinter(p, printer->currentText());

@@ -20,6 +20,8 @@ class PageView;
 
 // A zoom as typed: "250", "%250", "250 %", "62,5"; nothing outside 10 to 800 percent.
 std::optional<double> parseZoom(const QString &text);
+// Said instead of a failed print when the system has no printer at all: what to do about it.
+QString noPrinterText();
 // The file an export goes to: the format's extension is added unless the name already ends in it
 // ("senet_out" becomes "senet_out.pdf", "senet.PDF" stays).
 QString exportPath(const QString &path, ExportFormat format);

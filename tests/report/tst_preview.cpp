@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -273,6 +275,49 @@ private slots:
         QFETCH(int, format);
         QFETCH(QString, proposed);
         QCOMPARE(proposedExportPath(folder, document, ExportFormat(format)), proposed);
+    }
+
+    // Without any printer, printing and the calibration page say so and how to add one.
+    void noPrinterSaysHowToAddOne_data()
+    {
+        QTest::addColumn<QString>("command"); // the tool bar's or the calibration window's
+        QTest::newRow("Yazdır") << QString::fromUtf8("Yazdır");
+        QTest::newRow("Ayar Sayfası Yazdır") << QString::fromUtf8("Ayar Sayfası Yazdır");
+    }
+    void noPrinterSaysHowToAddOne()
+    {
+        QFETCH(QString, command);
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has a printer; the case is for one without");
+        PreviewWindow w(pages({QStringLiteral("bir")}));
+        w.show();
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return QMessageBox::Ok;
+        });
+        const auto toolAction = [&](const QString &text) {
+            for (QAction *a : w.findChild<QToolBar *>()->actions())
+                if (a->text() == text)
+                    return a;
+            return static_cast<QAction *>(nullptr);
+        };
+        if (command == QString::fromUtf8("Yazdır")) {
+            toolAction(command)->trigger();
+        } else {
+            QTimer::singleShot(0, [&] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog && dialog != &w);
+                for (auto *b : dialog->findChildren<QPushButton *>())
+                    if (b->text() == command)
+                        b->click();
+                dialog->close();
+            });
+            toolAction(QString::fromUtf8("Yazıcı Ayarı"))->trigger();
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, noPrinterText());
+        QVERIFY(shown[0].text.contains(QString::fromUtf8("kurulu yazıcı yok")));
     }
 
     void findGoesThroughThePages()
