@@ -568,7 +568,7 @@ private:
             return formatNumber(QString(), args[0]);
         if (is("DateToStr", 1))
             return formats::formatDate(toDateTime(args[0]).date());
-        fail(tr("bilinmeyen işlev %1").arg(name));
+        fail(tr("bilinmeyen işlev '%1'").arg(name));
     }
 
     const QString &m_s;

@@ -417,7 +417,10 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
             try {
                 text = expandText(o.text, *this, o.formatKind, o.formatStr);
             } catch (const AppError &e) {
-                throw AppError(objectError(o.name, e.message()));
+                // The file too: a user with several templates has to know which one to mend.
+                const QString file = QFileInfo(m_report.fileName()).fileName();
+                throw AppError(objectError(o.name, e.message()) +
+                               (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
             }
         }
         const PreparedItem item =

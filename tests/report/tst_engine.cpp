@@ -645,6 +645,32 @@ private slots:
         QCOMPARE(texts(r.pages()[0], QStringLiteral("SummaryText")), QStringList(summary));
     }
 
+    // An error in a memo names the memo, what is wrong and the template's file.
+    void errorsNameObjectAndFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("unknown function")
+            << QStringLiteral("[Foo(1)]") << QString::fromUtf8("bilinmeyen işlev 'Foo'");
+        QTest::newRow("unknown band")
+            << QStringLiteral("[COUNT(Yok)]") << QStringLiteral("bilinmeyen bant 'Yok'");
+        QTest::newRow("unknown variable") << QStringLiteral("[Yok]") << QStringLiteral("\"Yok\"");
+    }
+    void errorsNameObjectAndFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, what);
+        Report r;
+        r.setTemplate(listTemplate(QString(), {QStringLiteral("a"), text}, 30, 1));
+        r.setFileName(QStringLiteral("/tmp/klasor/sablon.fr3"));
+        QVERIFY(!r.prepare());
+        QCOMPARE(r.errors().size(), 1);
+        const QString message = r.errors()[0];
+        QVERIFY2(message.startsWith(QStringLiteral("M1: ")), qPrintable(message));
+        QVERIFY2(message.contains(what), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral(" (sablon.fr3)")), qPrintable(message));
+    }
+
     // A running total goes on down the rows; an unknown band is named in the message.
     void runningTotalAndUnknownBand()
     {
