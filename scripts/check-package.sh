@@ -78,10 +78,21 @@ done
 step "lintian"
 lintian --fail-on error --display-level '>=warning' "$deb" || fail "lintian hata buldu"
 
-step "apt-get install (deneme)"
-apt-get install -s "$deb" >"$build/apt-deneme.txt" 2>&1 || { cat "$build/apt-deneme.txt"; fail "bağımlılıklar çözülemedi"; }
-grep -q '^Inst pagrimo ' "$build/apt-deneme.txt" || grep -q 'pagrimo is already the newest' "$build/apt-deneme.txt" ||
-  { cat "$build/apt-deneme.txt"; fail "apt paketi kurmayacaktı"; }
+step "apt-get install, boş bir Debian 12 üzerine (deneme)"
+# An empty package status stands for a fresh system: every dependency must come from the archive.
+# Without the archive's package lists (no apt-get update yet) only this machine can be asked.
+status=()
+if apt-cache show firebird3.0-server-core >/dev/null 2>&1; then
+  : >"$build/bos-durum"
+  status=(-o Dir::State::status="$build/bos-durum")
+else
+  echo "Paket listeleri yok: yalnız bu makineye göre denenir."
+fi
+apt-get install -s "${status[@]}" "$deb" >"$build/apt-deneme.txt" 2>&1 ||
+  { tail -20 "$build/apt-deneme.txt"; fail "bağımlılıklar çözülemedi"; }
+grep -qE '^Inst pagrimo |pagrimo is already the newest' "$build/apt-deneme.txt" ||
+  { tail -20 "$build/apt-deneme.txt"; fail "apt paketi kurmayacaktı"; }
+echo "$(grep -c '^Inst ' "$build/apt-deneme.txt") paket kurulacaktı"
 
 work=$(mktemp -d)
 pid=
