@@ -34,23 +34,64 @@ QList<Object> &objectsOf(Page &p, int band)
     return band < 0 ? p.objects : p.bands[band].objects;
 }
 
+// New objects are named in Turkish after their kind; names stay identifiers, so without Turkish
+// letters.
 QString kindPrefix(Object::Kind kind)
 {
     switch (kind) {
     case Object::Kind::Memo:
-        return QStringLiteral("Memo");
+        return QStringLiteral("Metin");
     case Object::Kind::SysMemo:
-        return QStringLiteral("SysMemo");
+        return QStringLiteral("SistemMetni");
     case Object::Kind::Line:
-        return QStringLiteral("Line");
+        return QStringLiteral("Cizgi");
     case Object::Kind::Shape:
-        return QStringLiteral("Shape");
+        return QStringLiteral("Sekil");
     case Object::Kind::Picture:
-        return QStringLiteral("Picture");
+        return QStringLiteral("Resim");
     case Object::Kind::Unknown:
         break;
     }
-    return QStringLiteral("Object");
+    return QStringLiteral("Nesne");
+}
+
+QString bandPrefix(Band::Kind kind)
+{
+    switch (kind) {
+    case Band::Kind::ReportTitle:
+        return QStringLiteral("RaporBasligi");
+    case Band::Kind::PageHeader:
+        return QStringLiteral("SayfaBasligi");
+    case Band::Kind::Header:
+        return QStringLiteral("Baslik");
+    case Band::Kind::MasterData:
+        return QStringLiteral("AnaVeri");
+    case Band::Kind::DetailData:
+        return QStringLiteral("AltVeri");
+    case Band::Kind::Footer:
+        return QStringLiteral("Altlik");
+    case Band::Kind::PageFooter:
+        return QStringLiteral("SayfaAltligi");
+    case Band::Kind::ReportSummary:
+        return QStringLiteral("RaporOzeti");
+    case Band::Kind::Child:
+        return QStringLiteral("EkBant");
+    }
+    return QStringLiteral("Bant");
+}
+
+// A text holding just one field or variable is named after it: "[Fr_Senet."BORCLU"]" -> BORCLU.
+QString fieldName(const QString &text)
+{
+    static const QRegularExpression single(QStringLiteral(R"re(^\[\s*(?:[^\]".]+\.\s*"([^"]+)"|([A-Za-z_][A-Za-z0-9_]*))\s*\]$)re"));
+    const QRegularExpressionMatch m = single.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    for (QChar &c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    return name.isEmpty() || name.front().isDigit() ? QString() : name;
 }
 
 QByteArray composeScan(const QByteArray &original, const ScanPlacement &pl, const Page &page)
@@ -151,6 +192,7 @@ void DesignDocument::setTemplate(const Template &t, const QString &path)
     if (m_template.pages.isEmpty()) {
         // A new report, as the designer starts one.
         m_template = Template::makeDefault();
+        m_template.pages[0].name = QStringLiteral("Sayfa1");
         m_template.attributes.set(QStringLiteral("ScriptLanguage"), QStringLiteral("PascalScript"));
     }
     m_fileName = path;
@@ -682,8 +724,12 @@ void DesignDocument::addObject(Object o, const QPointF &atMm)
     const QPointF at = atMm - origin(b);
     o.left = mmToPx(at.x());
     o.top = mmToPx(at.y());
-    if (o.name.isEmpty())
-        o.name = uniqueName(kindPrefix(o.kind));
+    if (o.name.isEmpty()) {
+        const QString named = fieldName(o.text);
+        o.name = named.isEmpty() ? uniqueName(kindPrefix(o.kind)) : named;
+        for (int n = 2; !named.isEmpty() && nameTaken(o.name); ++n)
+            o.name = named + QString::number(n);
+    }
     const int index = int((b < 0 ? page().objects : page().bands[b].objects).size());
     // A field dropped from the list brings its data set into the template's list.
     static const QRegularExpression field(QStringLiteral(R"(\[\s*([^\]".]+)\s*\.\s*")"));
@@ -710,7 +756,7 @@ void DesignDocument::addBand(Band::Kind kind)
     }
     Band b;
     b.kind = kind;
-    b.name = uniqueName(bandKindTag(kind).mid(4)); // TfrxMasterData -> MasterData1
+    b.name = uniqueName(bandPrefix(kind));
     b.width = pageWidthPx(p);
     b.height = mmToPx(kind == Band::Kind::MasterData || kind == Band::Kind::DetailData ? 20 : 10);
     if (kind == Band::Kind::MasterData || kind == Band::Kind::DetailData)

@@ -775,8 +775,8 @@ private slots:
         DesignDocument &doc = *w.document();
         doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(20, 20));
         doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(20, 30));
-        QCOMPARE(doc.page().objects[0].name, QStringLiteral("Memo1"));
-        QCOMPARE(doc.page().objects[1].name, QStringLiteral("Memo2"));
+        QCOMPARE(doc.page().objects[0].name, QStringLiteral("Metin1"));
+        QCOMPARE(doc.page().objects[1].name, QStringLiteral("Metin2"));
         QList<msg::Shown> shown;
         msg::setResponder([&](const msg::Shown &s) {
             shown.append(s);
@@ -784,12 +784,12 @@ private slots:
         });
         auto *name = w.properties()->findChild<QLineEdit *>(QStringLiteral("ad"));
         QVERIFY(name);
-        QCOMPARE(name->text(), QStringLiteral("Memo2"));
-        name->setText(QStringLiteral("memo1"));
+        QCOMPARE(name->text(), QStringLiteral("Metin2"));
+        name->setText(QStringLiteral("metin1"));
         emit name->editingFinished();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(doc.page().objects[1].name, QStringLiteral("Memo2"));
-        QCOMPARE(name->text(), QStringLiteral("Memo2"));
+        QCOMPARE(doc.page().objects[1].name, QStringLiteral("Metin2"));
+        QCOMPARE(name->text(), QStringLiteral("Metin2"));
         name->setText(QStringLiteral("Borclu"));
         emit name->editingFinished();
         QCOMPARE(doc.page().objects[1].name, QStringLiteral("Borclu"));
@@ -998,6 +998,45 @@ private slots:
         QVERIFY(w.save());
         const LoadedTemplate loaded = loadTemplateFile(path);
         QCOMPARE(loaded.warnings, QStringList());
+    }
+
+    // New objects get Turkish names after what they hold; a loaded template keeps its own.
+    void newObjectsAreNamedInTurkish()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        QCOMPARE(doc.page().name, QStringLiteral("Sayfa1"));
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        w.action(QStringLiteral("bant_PageHeader"))->trigger();
+        QStringList bands;
+        for (const Band &b : doc.page().bands)
+            bands.append(b.name);
+        bands.sort();
+        QCOMPARE(bands, QStringList({QStringLiteral("AnaVeri1"), QStringLiteral("SayfaBasligi1")}));
+        const int data = doc.page().bands[0].kind == Band::Kind::MasterData ? 0 : 1;
+        const QPointF in = doc.bandRect(data).topLeft();
+        dropField(w, QStringLiteral("BORCLU"), in + QPointF(10, 2));
+        dropField(w, QStringLiteral("BORCLU"), in + QPointF(100, 2));
+        dropField(w, QStringLiteral("Senet_Yazi"), in + QPointF(10, 10));
+        doc.addObject(DesignDocument::newObject(Object::Kind::Memo), QPointF(20, 250));
+        doc.addObject(DesignDocument::newObject(Object::Kind::Line), QPointF(20, 260));
+        QStringList objects;
+        for (const Object &o : doc.page().bands[data].objects)
+            objects.append(o.name);
+        for (const Object &o : doc.page().objects)
+            objects.append(o.name);
+        QCOMPARE(objects, QStringList({QStringLiteral("BORCLU"), QStringLiteral("BORCLU2"),
+                                       QStringLiteral("Senet_Yazi"), QStringLiteral("Metin1"),
+                                       QStringLiteral("Cizgi1")}));
+
+        DesignerWindow loaded(noteSources());
+        loaded.open(Fixtures + QStringLiteral("/form.fr3"));
+        QCOMPARE(loaded.document()->page().bands[0].objects[0].name, QStringLiteral("Borclu"));
     }
 
     void closingAsksAboutUnsavedChanges_data()
