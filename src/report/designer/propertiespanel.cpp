@@ -58,10 +58,27 @@ struct PaperSize
 {
     const char *caption;
     int code;
-    double width, height; // mm, portrait
+    double width, height; // mm, in the shape the paper comes in
 };
-const PaperSize Papers[] = {{"A4", 9, 210, 297}, {"A5", 11, 148, 210}};
 constexpr int CustomPaper = 256;
+// The forms shops sell: A4, A5 and the note form of a third of an A4 sheet, which has no code of
+// its own and is known by its size.
+const PaperSize Papers[] = {{"A4", 9, 210, 297},
+                            {"A5", 11, 148, 210},
+                            {"Senet formu 210 × 99", CustomPaper, 210, 99}};
+
+int paperIndex(const Page &p)
+{
+    for (int i = 0; i < int(std::size(Papers)); ++i) {
+        const PaperSize &paper = Papers[i];
+        const bool sameSize =
+            (qAbs(p.paperWidth - paper.width) < 0.05 && qAbs(p.paperHeight - paper.height) < 0.05) ||
+            (qAbs(p.paperWidth - paper.height) < 0.05 && qAbs(p.paperHeight - paper.width) < 0.05);
+        if (paper.code != CustomPaper ? p.paperSize == paper.code : p.paperSize == CustomPaper && sameSize)
+            return i;
+    }
+    return int(std::size(Papers)); // "Özel"
+}
 
 } // namespace
 
@@ -360,7 +377,7 @@ QWidget *PropertiesPanel::buildPagePage()
     m_paper = new QComboBox;
     m_paper->setObjectName(QStringLiteral("kagit"));
     for (const PaperSize &p : Papers)
-        m_paper->addItem(QString::fromLatin1(p.caption));
+        m_paper->addItem(QString::fromUtf8(p.caption));
     m_paper->addItem(tr("Özel"));
     connect(m_paper, &QComboBox::activated, this, [this](int i) {
         editPage(tr("Kağıt boyu"), [&](Page &p) {
@@ -368,7 +385,9 @@ QWidget *PropertiesPanel::buildPagePage()
                 p.paperSize = CustomPaper;
                 return;
             }
-            const bool landscape = isLandscape(p);
+            // A sheet keeps the way it was turned; the note form comes wide.
+            const bool landscape =
+                Papers[i].code == CustomPaper ? Papers[i].width > Papers[i].height : isLandscape(p);
             p.paperSize = Papers[i].code;
             p.paperWidth = Papers[i].width;
             p.paperHeight = Papers[i].height;
@@ -511,11 +530,7 @@ void PropertiesPanel::refresh()
         m_stack->setCurrentIndex(2);
         const Page &p = m_doc->page();
         m_title->setText(tr("Sayfa: ") + p.name);
-        int paper = int(std::size(Papers));
-        for (int i = 0; i < int(std::size(Papers)); ++i) {
-            if (p.paperSize == Papers[i].code)
-                paper = i;
-        }
+        const int paper = paperIndex(p);
         m_paper->setCurrentIndex(paper);
         m_paperWidth->setValue(p.paperWidth);
         m_paperHeight->setValue(p.paperHeight);

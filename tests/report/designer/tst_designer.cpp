@@ -1039,6 +1039,45 @@ private slots:
         QCOMPARE(loaded.document()->page().bands[0].objects[0].name, QStringLiteral("Borclu"));
     }
 
+    // The paper presets of the forms shops sell; the note form comes wide and is shown as itself.
+    void paperPresets_data()
+    {
+        QTest::addColumn<QString>("preset"); // caption begins with
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<int>("orientation"); // 0 Dikey, 1 Yatay
+        QTest::newRow("A4") << QStringLiteral("A4") << QSizeF(210, 297) << 0;
+        QTest::newRow("A5") << QStringLiteral("A5") << QSizeF(148, 210) << 0;
+        QTest::newRow("senet formu") << QStringLiteral("Senet formu") << QSizeF(210, 99) << 1;
+    }
+    void paperPresets()
+    {
+        QFETCH(QString, preset);
+        QFETCH(QSizeF, size);
+        QFETCH(int, orientation);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.fr3"));
+        DesignerWindow w(noteSources());
+        w.open(path);
+        auto *paper = w.properties()->findChild<QComboBox *>(QStringLiteral("kagit"));
+        int index = -1;
+        for (int i = 0; i < paper->count(); ++i)
+            if (paper->itemText(i).startsWith(preset))
+                index = i;
+        QVERIFY(index >= 0);
+        paper->setCurrentIndex(index);
+        emit paper->activated(index);
+        const Page &p = w.document()->page();
+        QCOMPARE(QSizeF(p.paperWidth, p.paperHeight), size);
+        QCOMPARE(w.properties()->findChild<QComboBox *>(QStringLiteral("yonlendirme"))->currentIndex(),
+                 orientation);
+        QVERIFY(w.save());
+        DesignerWindow again(noteSources());
+        again.open(path);
+        QCOMPARE(again.properties()->findChild<QComboBox *>(QStringLiteral("kagit"))->currentIndex(), index);
+        const Page &back = again.document()->page();
+        QCOMPARE(QSizeF(back.paperWidth, back.paperHeight), size);
+    }
+
     void closingAsksAboutUnsavedChanges_data()
     {
         QTest::addColumn<bool>("modified");
@@ -1265,11 +1304,14 @@ private slots:
         DesignerSources sources = noteSources();
         sources.settingsFile = dir.filePath(QStringLiteral("Rapor_Ayar.ini"));
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect left(work.topLeft() + QPoint(30, 20),
-                         QSize(work.width() * 7 / 10, work.height() * 7 / 10));
+        QRect left;
         {
             DesignerWindow w(sources);
             w.open(dir.filePath(QStringLiteral("a.fr3")));
+            // Smaller than it opened, yet no smaller than its docks allow.
+            left =
+                QRect(work.topLeft() + QPoint(30, 20),
+                      QSize(work.width() * 7 / 10, work.height() * 7 / 10).expandedTo(w.minimumSizeHint()));
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QVERIFY2(work.contains(QRect(w.pos(), w.size())),
