@@ -12,7 +12,7 @@ packages=(
   libsodium-dev qtkeychain-qt6-dev
   libbenchmark-dev
   libgsf-1-dev libxlsxwriter-dev python3-xlrd python3-openpyxl
-  xvfb xauth fonts-dejavu-core openbox x11-utils
+  xvfb xauth fonts-dejavu-core openbox x11-utils xdotool
   fonts-liberation2 poppler-utils zlib1g-dev
   fonts-wine
   lintian desktop-file-utils imagemagick
