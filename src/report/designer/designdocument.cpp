@@ -83,7 +83,8 @@ QString bandPrefix(Band::Kind kind)
 // A text holding just one field or variable is named after it: "[Fr_Senet."BORCLU"]" -> BORCLU.
 QString fieldName(const QString &text)
 {
-    static const QRegularExpression single(QStringLiteral(R"re(^\[\s*(?:[^\]".]+\.\s*"([^"]+)"|([A-Za-z_][A-Za-z0-9_]*))\s*\]$)re"));
+    static const QRegularExpression single(
+        QStringLiteral(R"re(^\[\s*(?:[^\]".]+\.\s*"([^"]+)"|([A-Za-z_][A-Za-z0-9_]*))\s*\]$)re"));
     const QRegularExpressionMatch m = single.match(text.trimmed());
     if (!m.hasMatch())
         return {};
@@ -954,6 +955,29 @@ void DesignDocument::placeScan(const ScanPlacement &placement)
     Page &p = s.tmpl.pages[m_page];
     p.backPicture = composeScan(s.scanOriginal, placement, p);
     push(tr("Taramayı yerleştir"), std::move(s));
+}
+
+std::optional<ScanPlacement> alignByTwoPoints(const ScanPlacement &current, const QPointF &seen1,
+                                              const QPointF &real1, const QPointF &seen2,
+                                              const QPointF &real2)
+{
+    if (current.width <= 0)
+        return std::nullopt;
+    // Where the marks are on the scan, in scan widths from its corner: what no placement changes.
+    const QPointF corner(current.x, current.y);
+    const QPointF u1 = (seen1 - corner) / current.width;
+    const QPointF u2 = (seen2 - corner) / current.width;
+    const QPointF du = u2 - u1;
+    const double seenApart = std::hypot(du.x(), du.y());
+    if (seenApart < 1e-6)
+        return std::nullopt;
+    const QPointF dr = real2 - real1;
+    const double width = std::hypot(dr.x(), dr.y()) / seenApart;
+    if (width <= 0)
+        return std::nullopt;
+    // Both marks weigh the same: a small error in one typed point is shared, not left on one.
+    const QPointF at = ((real1 - u1 * width) + (real2 - u2 * width)) / 2;
+    return ScanPlacement{at.x(), at.y(), width};
 }
 
 bool isLandscape(const Page &page)

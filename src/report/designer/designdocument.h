@@ -157,6 +157,14 @@ QString bandCaption(Band::Kind kind);
 
 // The orientation is the page's shape: a page already wider than tall is landscape, so choosing
 // "Yatay" for it keeps its size; choosing the other shape turns the paper.
+// Two marks of the scan, seen at seen1 and seen2 (mm on the paper with the scan placed as current),
+// really are at real1 and real2 on the form: the placement that moves and scales the scan so that
+// they land there. The scan keeps its shape; the two marks should lie apart. Nullopt when they
+// coincide.
+std::optional<ScanPlacement> alignByTwoPoints(const ScanPlacement &current, const QPointF &seen1,
+                                              const QPointF &real1, const QPointF &seen2,
+                                              const QPointF &real2);
+
 bool isLandscape(const Page &page);
 void setOrientation(Page &page, bool landscape);
 

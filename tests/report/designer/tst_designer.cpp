@@ -1078,6 +1078,63 @@ private slots:
         QCOMPARE(QSizeF(back.paperWidth, back.paperHeight), size);
     }
 
+    // Two marks clicked on the scan and typed where they really are: the scan moves and scales so
+    // that both land there within 0.1 mm, and keeps its shape.
+    void twoPointAlignment_data()
+    {
+        QTest::addColumn<QRectF>("current"); // x, y, width of the placement (height unused)
+        QTest::addColumn<QPointF>("seen1");
+        QTest::addColumn<QPointF>("real1");
+        QTest::addColumn<QPointF>("seen2");
+        QTest::addColumn<QPointF>("real2");
+        QTest::newRow("kaymış") << QRectF(0, 0, 210, 0) << QPointF(20, 30) << QPointF(23.5, 28)
+                                << QPointF(180, 80) << QPointF(183.5, 78);
+        QTest::newRow("büyük taranmış") << QRectF(0, 0, 230, 0) << QPointF(22, 33) << QPointF(20, 30)
+                                        << QPointF(197, 88) << QPointF(180, 80.2857);
+        QTest::newRow("küçük ve kaymış") << QRectF(5, -3, 190, 0) << QPointF(30, 20) << QPointF(25, 21)
+                                         << QPointF(150, 70) << QPointF(157.37, 76.05);
+        QTest::newRow("dikey çizgi") << QRectF(0, 0, 210, 0) << QPointF(50, 10) << QPointF(52, 12)
+                                     << QPointF(50, 90) << QPointF(52, 96);
+    }
+    void twoPointAlignment()
+    {
+        QFETCH(QRectF, current);
+        QFETCH(QPointF, seen1);
+        QFETCH(QPointF, real1);
+        QFETCH(QPointF, seen2);
+        QFETCH(QPointF, real2);
+        const ScanPlacement before{current.x(), current.y(), current.width()};
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        QImage scan(800, 377, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        scan.save(&buffer, "PNG");
+        w.document()->setScan(png);
+        w.document()->placeScan(before);
+        const std::optional<ScanPlacement> after =
+            alignByTwoPoints(w.document()->scanPlacement(), seen1, real1, seen2, real2);
+        QVERIFY(after);
+        w.document()->placeScan(*after);
+        const ScanPlacement placed = w.document()->scanPlacement();
+        // Where each mark of the scan lies now.
+        const auto now = [&](const QPointF &seen) {
+            const QPointF onScan = (seen - QPointF(before.x, before.y)) / before.width;
+            return QPointF(placed.x, placed.y) + onScan * placed.width;
+        };
+        for (const auto &[seen, real] : {std::pair(seen1, real1), std::pair(seen2, real2)})
+            QVERIFY2(QLineF(now(seen), real).length() <= 0.1,
+                     qPrintable(QStringLiteral("%1,%2 instead of %3,%4")
+                                    .arg(now(seen).x())
+                                    .arg(now(seen).y())
+                                    .arg(real.x())
+                                    .arg(real.y())));
+        QVERIFY(!alignByTwoPoints(before, seen1, real1, seen1, real2)); // one mark twice: nothing to go by
+    }
+
     void closingAsksAboutUnsavedChanges_data()
     {
         QTest::addColumn<bool>("modified");
