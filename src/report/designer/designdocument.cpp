@@ -957,6 +957,16 @@ void DesignDocument::placeScan(const ScanPlacement &placement)
     push(tr("Taramayı yerleştir"), std::move(s));
 }
 
+ScanPlacement DesignDocument::fittedScanPlacement() const
+{
+    const QImage scan = QImage::fromData(scanSource());
+    const Page &p = page();
+    if (scan.isNull() || scan.height() <= 0)
+        return {0, 0, p.paperWidth};
+    const double aspect = double(scan.width()) / scan.height();
+    return {0, 0, std::min(p.paperWidth, p.paperHeight * aspect)};
+}
+
 std::optional<ScanPlacement> alignByTwoPoints(const ScanPlacement &current, const QPointF &seen1,
                                               const QPointF &real1, const QPointF &seen2,
                                               const QPointF &real2)

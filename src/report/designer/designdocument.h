@@ -117,6 +117,8 @@ public:
     static void ensureDataSet(Template &t, const QString &name);
     void placeScan(const ScanPlacement &placement);
     ScanPlacement scanPlacement() const;
+    // The scan from the paper's corner, as large as fits on the paper ("Taramayı kağıda sığdır").
+    ScanPlacement fittedScanPlacement() const;
     // The picture the placement applies to: the scan as it was added, or the file's picture.
     QByteArray scanSource() const { return m_scanOriginal.isEmpty() ? page().backPicture : m_scanOriginal; }
     bool hasScan() const { return !page().backPicture.isEmpty(); }

@@ -294,6 +294,8 @@ void DesignerWindow::buildActions()
     connect(addScan, &QAction::triggered, this, &DesignerWindow::onAddScan);
     QAction *placeScan = make("taramaYerlestir", tr("Taramayı Yerleştir..."));
     connect(placeScan, &QAction::triggered, this, &DesignerWindow::onPlaceScan);
+    QAction *fitScan = make("taramaSigdir", tr("Taramayı kağıda sığdır"));
+    connect(fitScan, &QAction::triggered, this, [this] { m_doc.placeScan(m_doc.fittedScanPlacement()); });
     QAction *moveScan = make("taramaTasi", tr("Taramayı Fareyle Taşı"));
     moveScan->setCheckable(true);
     moveScan->setToolTip(tr("Açıkken fare ve ok tuşları nesneleri değil taranmış formu taşır;\n"
@@ -331,7 +333,7 @@ void DesignerWindow::buildActions()
     insert->addActions({text, line, shape, picture});
     insert->addMenu(bandMenu);
     QMenu *form = menuBar()->addMenu(tr("Form"));
-    form->addActions({addScan, placeScan, moveScan, removeScan});
+    form->addActions({addScan, placeScan, fitScan, moveScan, removeScan});
     QMenu *view = menuBar()->addMenu(tr("Görünüm"));
     view->addActions({grid, snap});
 
@@ -445,6 +447,7 @@ void DesignerWindow::updateActions()
     action(QStringLiteral("arkayaGonder"))->setEnabled(objects > 0);
     action(QStringLiteral("taramaYerlestir"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaKaldir"))->setEnabled(m_doc.hasScan());
+    action(QStringLiteral("taramaSigdir"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaTasi"))->setEnabled(m_doc.hasScan());
     if (!m_doc.hasScan())
         action(QStringLiteral("taramaTasi"))->setChecked(false);

@@ -1135,6 +1135,40 @@ private slots:
         QVERIFY(!alignByTwoPoints(before, seen1, real1, seen1, real2)); // one mark twice: nothing to go by
     }
 
+    // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
+    void scanFittedToThePaper_data()
+    {
+        QTest::addColumn<QSize>("scanPx");
+        QTest::addColumn<double>("width"); // mm on a 210 x 99 paper
+        QTest::newRow("senet taraması") << QSize(2100, 990) << 210.0;
+        QTest::newRow("dar tarama") << QSize(1000, 990) << 100.0;
+    }
+    void scanFittedToThePaper()
+    {
+        QFETCH(QSize, scanPx);
+        QFETCH(double, width);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        doc.change(QStringLiteral("kağıt"), [](Template &t) {
+            t.pages[0].paperWidth = 210;
+            t.pages[0].paperHeight = 99;
+        });
+        QImage scan(scanPx, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        scan.save(&buffer, "PNG");
+        doc.setScan(png);
+        doc.placeScan({12, -7, 150});
+        w.action(QStringLiteral("taramaSigdir"))->trigger();
+        const ScanPlacement placed = doc.scanPlacement();
+        QCOMPARE(QPointF(placed.x, placed.y), QPointF(0, 0));
+        QVERIFY2(qAbs(placed.width - width) < 0.01, qPrintable(QString::number(placed.width)));
+    }
+
     void closingAsksAboutUnsavedChanges_data()
     {
         QTest::addColumn<bool>("modified");
