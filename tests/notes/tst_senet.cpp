@@ -65,8 +65,10 @@ class TestSenet : public QObject
             };
             run();
             if (Frm_Senet && Frm_Senet->isVisible()) {
-                QVERIFY2(false, "the note window was left open");
                 Frm_Senet->btnIptal->click();
+                if (Frm_Senet && Frm_Senet->isVisible())
+                    Frm_Senet->done(QDialog::Rejected);
+                QFAIL("the note window was left open");
             }
         });
     }

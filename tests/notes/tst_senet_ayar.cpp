@@ -72,8 +72,10 @@ class TestSenetAyar : public QObject
             };
             run();
             if (Frm_Senet_Ayar && Frm_Senet_Ayar->isVisible()) {
-                QVERIFY2(false, "the wording constants window was left open");
                 Frm_Senet_Ayar->btnIptal->click();
+                if (Frm_Senet_Ayar && Frm_Senet_Ayar->isVisible())
+                    Frm_Senet_Ayar->done(QDialog::Rejected);
+                QFAIL("the wording constants window was left open");
             }
         });
     }
