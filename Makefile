@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench package format clean
+.PHONY: all deps configure build run test test-faults bench package format clean
 
 all: build
 
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Writers killed with SIGKILL a hundred times; the database and the files must stay whole.
+test-faults: build
+	tests/faults/kill-harness.sh $(BUILD)
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -executable | sort); do QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done

@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace ui::excel {
 namespace {
@@ -455,6 +457,13 @@ public:
 
     void commit()
     {
+        // On disk before it takes the name, so a power cut cannot leave the name on an empty file.
+        const int fd = ::open(name().constData(), O_WRONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            cannotWrite(m_path, qt_error_string(errno));
         // rename() puts the new file in place in one step, over an existing one too.
         if (std::rename(name().constData(), QFile::encodeName(m_path).constData()) != 0)
             cannotWrite(m_path, qt_error_string(errno));
