@@ -18,6 +18,11 @@ packages=(
   lintian desktop-file-utils imagemagick
 )
 
+# make fuzz and make test-asan also need clang and its sanitizer runtimes.
+if [ "${1:-}" = sanitizers ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
