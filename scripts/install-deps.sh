@@ -15,7 +15,7 @@ packages=(
   xvfb xauth fonts-dejavu-core openbox x11-utils xdotool
   fonts-liberation2 poppler-utils zlib1g-dev
   fonts-wine
-  lintian desktop-file-utils imagemagick
+  lintian desktop-file-utils imagemagick debootstrap
 )
 
 # make fuzz and make test-asan also need clang and its sanitizer runtimes.
