@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -99,10 +101,151 @@ QString formatValue(const GridColumn &c, const QVariant &v)
     }
 }
 
+// Sort keys in the collator's Turkish order without asking it about every text. Its order of a
+// set of characters (ASCII's printable ones and the Turkish letters) is read from it once: which of
+// them differ only by case, and how the rest follow one another. A text of these characters alone
+// is keyed by its characters' places, then by their cases, which orders texts as the collator does
+// at its three levels; a column with any other character is keyed by the collator itself.
+class TurkishKeys
+{
+public:
+    explicit TurkishKeys(const QCollator &collator)
+    {
+        QString set;
+        for (char16_t u = 0x20; u < 0x7F; ++u)
+            set += QChar(u);
+        set += QStringLiteral("çÇğĞıİöÖşŞüÜ");
+        QList<QChar> chars(set.begin(), set.end());
+        const auto text = [](QChar c) { return QString(c); };
+        std::stable_sort(chars.begin(), chars.end(),
+                         [&](QChar a, QChar b) { return collator.compare(text(a), text(b)) < 0; });
+        QCollator caseless(collator);
+        caseless.setCaseSensitivity(Qt::CaseInsensitive);
+        int place = 1;
+        int letterCase = 1;
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            if (i > 0 && caseless.compare(text(chars[i - 1]), text(chars[i])) == 0) {
+                ++letterCase;
+            } else {
+                ++place;
+                letterCase = 2;
+            }
+            m_place[chars[i].unicode()] = quint8(place);
+            m_case[chars[i].unicode()] = quint8(letterCase);
+        }
+        // Only where the collator orders by these levels (ICU does) are the keys its order.
+        static const char16_t *const probes[][2] = {
+            {u"Ab", u"ac"},   {u"ab", u"Ab"}, {u"aB", u"Ab"}, {u"ıi", u"Iı"}, {u"a b", u"ab"},
+            {u"a-b", u"a b"}, {u"1a", u"a1"}, {u"Çe", u"ce"}, {u"ış", u"İs"}, {u"ab", u"abc"}};
+        m_usable = place < 250;
+        for (const auto &p : probes) {
+            std::vector<char> a, b;
+            const QString x = QString::fromUtf16(p[0]), y = QString::fromUtf16(p[1]);
+            if (!append(x, a) || !append(y, b))
+                return;
+            const int ours = compareBytes(a.data(), a.size(), b.data(), b.size());
+            const int theirs = collator.compare(x, y);
+            m_usable = m_usable && (ours < 0) == (theirs < 0) && (ours > 0) == (theirs > 0);
+        }
+    }
+
+    bool usable() const { return m_usable; }
+
+    // Appends the key of text; false, with out as it was, when a character is not in the set.
+    bool append(QStringView text, std::vector<char> &out) const
+    {
+        const size_t start = out.size();
+        out.resize(start + 2 * size_t(text.size()) + 1);
+        char *places = out.data() + start;
+        char *cases = places + text.size() + 1;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= m_place.size() || m_place[u] == 0) {
+                out.resize(start);
+                return false;
+            }
+            *places++ = char(m_place[u]);
+            *cases++ = char(m_case[u]);
+        }
+        *places = 1; // the places end before the cases begin: a shorter text comes first
+        return true;
+    }
+
+    static int compareBytes(const char *a, size_t la, const char *b, size_t lb)
+    {
+        if (const int r = std::memcmp(a, b, std::min(la, lb)); r != 0)
+            return r;
+        return (la > lb) - (la < lb);
+    }
+
+private:
+    std::array<quint8, 0x160> m_place{}; // 0: not in the set
+    std::array<quint8, 0x160> m_case{};
+    bool m_usable = false;
+};
+
+// The sort keys of a column's shown texts, by model row: Turkish keys of our own in one buffer,
+// each key's first eight bytes also beside it as a number so that most comparisons stay there, or
+// the collator's keys where the column has a character the own keys do not know.
+struct ColumnKeys
+{
+    bool own = false;
+    std::vector<quint64> head;
+    std::vector<char> bytes;
+    std::vector<quint32> start; // one more than there are rows
+    std::vector<QCollatorSortKey> collated;
+
+    void make(const std::vector<QString> &texts, const QCollator &collator, const TurkishKeys &turkish)
+    {
+        own = turkish.usable();
+        bytes.clear();
+        start.clear();
+        if (own) {
+            start.reserve(texts.size() + 1);
+            for (const QString &t : texts) {
+                start.push_back(quint32(bytes.size()));
+                if (!turkish.append(t, bytes)) {
+                    own = false;
+                    break;
+                }
+            }
+        }
+        if (!own) {
+            bytes = {};
+            start = {};
+            collated.clear();
+            collated.reserve(texts.size());
+            for (const QString &t : texts)
+                collated.push_back(collator.sortKey(t));
+            return;
+        }
+        start.push_back(quint32(bytes.size()));
+        head.resize(texts.size());
+        for (size_t r = 0; r < texts.size(); ++r) {
+            quint64 h = 0;
+            const quint32 n = std::min<quint32>(8, start[r + 1] - start[r]);
+            for (quint32 i = 0; i < 8; ++i)
+                h = (h << 8) | (i < n ? quint8(bytes[start[r] + i]) : 0);
+            head[r] = h;
+        }
+    }
+
+    int compare(int a, int b) const
+    {
+        if (!own)
+            return collated[size_t(a)].compare(collated[size_t(b)]);
+        if (head[size_t(a)] != head[size_t(b)])
+            return head[size_t(a)] < head[size_t(b)] ? -1 : 1;
+        const quint32 sa = start[size_t(a)], sb = start[size_t(b)];
+        return TurkishKeys::compareBytes(bytes.data() + sa, start[size_t(a) + 1] - sa, bytes.data() + sb,
+                                         start[size_t(b) + 1] - sb);
+    }
+};
+
 } // namespace
 
 // The grid's own model over the window's model: the grid's columns, and only the lines that pass
-// the filter, in the shown order. Shown and folded texts and sort keys are kept per column, so a
+// the filter, in the shown order. Shown texts and sort keys are kept per column, so a
 // keystroke in the filter row does not format every cell again.
 class GridModel : public QAbstractTableModel
 {
@@ -161,7 +304,27 @@ public:
     }
 
     const QString &shown(int row, int column) const { return cache(column).shown[size_t(row)]; }
-    const QString &folded(int row, int column) const { return cache(column).folded[size_t(row)]; }
+
+    // A condition that lets through no more than the one before it (a letter typed on): only the
+    // lines shown are looked at again, and they keep their order.
+    void narrow(int column)
+    {
+        beginResetModel();
+        m_summaries.clear();
+        const FilterCondition &f = filters[size_t(column)];
+        std::vector<int> kept;
+        kept.reserve(lines.size());
+        for (int r : lines) {
+            if (f.matches(f.needsValue() ? sourceValue(r, column) : QVariant(), shown(r, column)))
+                kept.push_back(r);
+        }
+        lines = std::move(kept);
+        std::fill(lineOf.begin(), lineOf.end(), -1);
+        for (size_t i = 0; i < lines.size(); ++i)
+            lineOf[size_t(lines[i])] = int(i);
+        currentLine = -1;
+        endResetModel();
+    }
 
     // Filters and sorts again from the model; the grid restores the current line afterwards.
     void rebuild()
@@ -179,19 +342,19 @@ public:
         for (int r = 0; r < rows; ++r) {
             const bool pass = std::all_of(active.begin(), active.end(), [&](int c) {
                 const FilterCondition &f = filters[size_t(c)];
-                return f.matches(f.needsValue() ? sourceValue(r, c) : QVariant(), folded(r, c));
+                return f.matches(f.needsValue() ? sourceValue(r, c) : QVariant(), shown(r, c));
             });
             if (pass)
                 lines.push_back(r);
         }
         if (!sort.empty()) {
-            std::vector<std::pair<const std::vector<QCollatorSortKey> *, bool>> keys; // keys, descending
+            std::vector<std::pair<const ColumnKeys *, bool>> keys; // keys, descending
             for (const GridSortColumn &s : sort)
                 keys.emplace_back(&sortKeys(s.column), s.order == Qt::DescendingOrder);
             // Stable, so that lines equal in every sort column keep the model's order.
             std::stable_sort(lines.begin(), lines.end(), [&](int a, int b) {
                 for (const auto &[k, descending] : keys) {
-                    const int order = (*k)[size_t(a)].compare((*k)[size_t(b)]);
+                    const int order = k->compare(a, b);
                     if (order != 0)
                         return descending ? order > 0 : order < 0;
                 }
@@ -332,9 +495,8 @@ private:
     {
         bool valid = false;
         std::vector<QString> shown;
-        std::vector<QString> folded;
         bool keysValid = false;
-        std::vector<QCollatorSortKey> keys;
+        ColumnKeys keys;
     };
 
     int findField(const QString &field) const
@@ -364,24 +526,19 @@ private:
         if (!k.valid) {
             const int rows = m_source ? m_source->rowCount() : 0;
             k.shown.resize(size_t(rows));
-            k.folded.resize(size_t(rows));
-            for (int r = 0; r < rows; ++r) {
+            for (int r = 0; r < rows; ++r)
                 k.shown[size_t(r)] = textForSearch(r, column);
-                k.folded[size_t(r)] = FilterCondition::fold(k.shown[size_t(r)]);
-            }
             k.valid = true;
         }
         return k;
     }
 
-    const std::vector<QCollatorSortKey> &sortKeys(int column) const
+    const ColumnKeys &sortKeys(int column) const
     {
         Cache &k = cache(column);
         if (!k.keysValid) {
-            k.keys.clear();
-            k.keys.reserve(k.shown.size());
-            for (const QString &s : k.shown)
-                k.keys.push_back(m_collator.sortKey(s));
+            static const TurkishKeys turkish(m_collator);
+            k.keys.make(k.shown, m_collator, turkish);
             k.keysValid = true;
         }
         return k.keys;
@@ -404,12 +561,9 @@ private:
             Cache &k = m_cache[c];
             if (!k.valid)
                 continue;
-            for (int r = topLeft.row(); r <= bottomRight.row() && r < int(k.shown.size()); ++r) {
+            for (int r = topLeft.row(); r <= bottomRight.row() && r < int(k.shown.size()); ++r)
                 k.shown[size_t(r)] = textForSearch(r, int(c));
-                k.folded[size_t(r)] = FilterCondition::fold(k.shown[size_t(r)]);
-                if (k.keysValid)
-                    k.keys[size_t(r)] = m_collator.sortKey(k.shown[size_t(r)]);
-            }
+            k.keysValid = false; // made again when next sorted
         }
         const bool reorders =
             !sort.empty() || std::any_of(filters.begin(), filters.end(),
@@ -1159,8 +1313,13 @@ void Grid::setFilterText(int column, const QString &condition)
         e->setText(condition); // comes back here through textChanged
         return;
     }
-    m_model->filters[size_t(column)] = FilterCondition(condition);
-    m_model->rebuild();
+    FilterCondition narrower(condition);
+    const bool narrows = narrower.narrows(m_model->filters[size_t(column)]);
+    m_model->filters[size_t(column)] = std::move(narrower);
+    if (narrows)
+        m_model->narrow(column);
+    else
+        m_model->rebuild();
     afterRowsChanged();
 }
 
@@ -1385,7 +1544,7 @@ bool Grid::incrementalSearch(const QString &typed)
     const int start = std::max(0, m_table->currentIndex().row());
     for (int i = 0; i < n; ++i) {
         const int line = (start + i) % n;
-        if (m_model->folded(sourceRow(line), col).startsWith(folded)) {
+        if (FilterCondition::startsWithFolded(m_model->shown(sourceRow(line), col), folded)) {
             m_table->setCurrentIndex(m_model->index(line, col));
             m_search = typed; // after the move, which clears it
             return true;

@@ -27,11 +27,55 @@ template <typename T> bool compare(FilterCondition::Op op, const T &a, const T &
     return false;
 }
 
+// One character as formats::toLowerTr lowers it.
+char16_t foldChar(char16_t u)
+{
+    if (u < 0x80)
+        return u == u'I' ? char16_t(0x0131) : u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    if (u == 0x0130)
+        return u'i';
+    return char16_t(QChar::toLower(char32_t(u)));
+}
+
+bool foldedAt(QStringView text, qsizetype at, QStringView folded)
+{
+    for (qsizetype j = 0; j < folded.size(); ++j) {
+        if (foldChar(text[at + j].unicode()) != folded[j].unicode())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString FilterCondition::fold(const QString &text)
 {
     return formats::toLowerTr(text);
+}
+
+bool FilterCondition::containsFolded(QStringView text, QStringView folded)
+{
+    if (folded.isEmpty())
+        return true;
+    // Where the piece may begin is found without folding ASCII: besides the first character itself
+    // only its capital folds to it (I to ı, while I does not fold to i).
+    const char16_t first = folded[0].unicode();
+    const char16_t capital = first == 0x0131                                   ? u'I'
+                             : first >= u'a' && first <= u'z' && first != u'i' ? char16_t(first - 32)
+                                                                               : first;
+    const QChar *chars = text.data();
+    for (qsizetype i = 0; i + folded.size() <= text.size(); ++i) {
+        const char16_t u = chars[i].unicode();
+        const bool begins = u < 0x80 ? u == first || u == capital : foldChar(u) == first;
+        if (begins && foldedAt(text, i, folded))
+            return true;
+    }
+    return false;
+}
+
+bool FilterCondition::startsWithFolded(QStringView text, QStringView folded)
+{
+    return folded.size() <= text.size() && foldedAt(text, 0, folded);
 }
 
 FilterCondition::FilterCondition(const QString &typed)
@@ -56,7 +100,15 @@ FilterCondition::FilterCondition(const QString &typed)
     m_date = formats::parseDate(operand);
 }
 
-bool FilterCondition::matches(const QVariant &value, const QString &foldedText) const
+bool FilterCondition::narrows(const FilterCondition &before) const
+{
+    const auto textOnly = [](const FilterCondition &f) {
+        return !f.isEmpty() && f.m_op == Op::Contains && !f.m_number && !f.m_date.isValid();
+    };
+    return textOnly(*this) && textOnly(before) && m_folded.contains(before.m_folded);
+}
+
+bool FilterCondition::matches(const QVariant &value, const QString &text) const
 {
     if (m_typed.isEmpty())
         return true;
@@ -66,10 +118,10 @@ bool FilterCondition::matches(const QVariant &value, const QString &foldedText) 
     if (m_date.isValid() && (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime))
         return compare(op, value.toDate(), m_date);
     if (m_op == Op::Contains)
-        return foldedText.contains(m_folded);
+        return containsFolded(text, m_folded);
     if (value.isNull())
         return false; // an empty cell has no order to compare
-    return compare(m_op, foldedText, m_operandFolded);
+    return compare(m_op, fold(text), m_operandFolded);
 }
 
 } // namespace ui

@@ -7,8 +7,10 @@
 #include "ui/checklist.h"
 #include "ui/editors.h"
 #include "ui/grid.h"
+#include "ui/gridfilter.h"
 #include "ui/messagebox.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -1331,6 +1334,146 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll() == old, !written);
+    }
+
+    void foldedSearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("contains");
+        QTest::addColumn<bool>("startsWith");
+        QTest::newRow("I ı olur") << QStringLiteral("IŞIK Ltd") << QStringLiteral("ışık") << true << true;
+        QTest::newRow("I i olmaz") << QStringLiteral("IŞIK Ltd") << QStringLiteral("işik") << false << false;
+        QTest::newRow("İ i olur") << QStringLiteral("Ali İNCİ") << QStringLiteral("inci") << true << false;
+        QTest::newRow("büyük yazılan") << QStringLiteral("çiğdem") << QStringLiteral("ÇİĞ") << true << true;
+        QTest::newRow("sonda") << QStringLiteral("Ömer Öz") << QStringLiteral("öz") << true << false;
+        QTest::newRow("metinden uzun") << QStringLiteral("Öz") << QStringLiteral("özer") << false << false;
+        QTest::newRow("boş aranan") << QStringLiteral("Can") << QString() << true << true;
+        QTest::newRow("boş metin") << QString() << QStringLiteral("a") << false << false;
+    }
+    // The filter row and the search fold the text as they read it: the same answers as folding it
+    // first.
+    void foldedSearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        QFETCH(bool, contains);
+        QFETCH(bool, startsWith);
+        const QString folded = ui::FilterCondition::fold(typed);
+        QCOMPARE(ui::FilterCondition::containsFolded(text, folded), contains);
+        QCOMPARE(ui::FilterCondition::startsWithFolded(text, folded), startsWith);
+        QCOMPARE(ui::FilterCondition::fold(text).contains(folded), contains);
+        QCOMPARE(ui::FilterCondition::fold(text).startsWith(folded), startsWith);
+
+        QRandomGenerator random(1071);
+        const QString letters = QStringLiteral("aAıIiİşŞçÇ ");
+        const auto some = [&](int most) {
+            QString s;
+            for (int n = random.bounded(most + 1); n > 0; --n)
+                s += letters[random.bounded(int(letters.size()))];
+            return s;
+        };
+        for (int i = 0; i < 2000; ++i) {
+            const QString t = some(8), part = ui::FilterCondition::fold(some(3));
+            QCOMPARE(ui::FilterCondition::containsFolded(t, part),
+                     ui::FilterCondition::fold(t).contains(part));
+            QCOMPARE(ui::FilterCondition::startsWithFolded(t, part),
+                     ui::FilterCondition::fold(t).startsWith(part));
+        }
+    }
+
+    void typingOnAsTypedAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // what the filter row holds after each keystroke
+        QTest::newRow("harf harf") << QStringList{u"ş"_s, u"şe"_s, u"şen"_s};
+        QTest::newRow("geri silinir") << QStringList{u"ı"_s, u"ış"_s, u"ı"_s, u"ıa"_s};
+        QTest::newRow("büyük harfle sürer") << QStringList{u"i"_s, u"İN"_s, u"inC"_s};
+        QTest::newRow("sayıya döner") << QStringList{u"1"_s, u"12"_s, u"1"_s, u"1a"_s};
+        QTest::newRow("işlece döner") << QStringList{u"<"_s, u"<>"_s, u"<> a"_s};
+    }
+    // Each keystroke leaves the lines that the whole condition typed at once would give, in the same
+    // order, whatever was typed before and whichever other filter and sort stand.
+    void typingOnAsTypedAtOnce()
+    {
+        QFETCH(QStringList, typed);
+        const QString letters = QStringLiteral("aAıIiİşŞeEnNcC 12");
+        QRandomGenerator random(2023);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 500; ++i) {
+            QString name, code;
+            for (int n = random.bounded(9); n > 0; --n)
+                name += letters[random.bounded(int(letters.size()))];
+            code = QString::number(random.bounded(30));
+            rows << QVariantList{name, code};
+        }
+        FieldModel texts({QStringLiteral("AD"), QStringLiteral("KOD")}, rows);
+        const auto makeGrid = [&texts](Grid &g) {
+            g.addColumn(GridColumn(QStringLiteral("Ad"), QStringLiteral("AD")));
+            g.addColumn(GridColumn(QStringLiteral("Kod"), QStringLiteral("KOD")));
+            g.setModel(&texts);
+            g.setFilterText(1, QStringLiteral("1"));
+            g.sortByColumn(0, Qt::DescendingOrder);
+        };
+        Grid typing;
+        makeGrid(typing);
+        const auto shownRows = [](const Grid &g) {
+            QList<int> out;
+            for (int line = 0; line < g.rowCount(); ++line)
+                out << g.sourceRow(line);
+            return out;
+        };
+        for (const QString &condition : typed) {
+            typing.setFilterText(0, condition);
+            Grid atOnce;
+            makeGrid(atOnce);
+            atOnce.setFilterText(0, condition);
+            QCOMPARE(shownRows(typing), shownRows(atOnce));
+        }
+    }
+
+    void sortOrderIsTheCollators_data()
+    {
+        QTest::addColumn<QString>("alphabet");
+        QTest::newRow("Türkçe harfler") << QStringLiteral("aAbBcCçÇgGğĞhHıIiİoOöÖsSşŞuUüÜzZ");
+        QTest::newRow("harf, rakam, boşluk, noktalama") << QStringLiteral("aAıIiİçÇ019 .,-/()'&:");
+        QTest::newRow("bütün ASCII") << []() -> QString {
+            QString all;
+            for (char16_t u = 0x20; u < 0x7F; ++u)
+                all += QChar(u);
+            return all + QStringLiteral("ğĞşŞ");
+        }();
+        QTest::newRow("şapkalı harfler de") << QStringLiteral("aâAÂiîİÎuûUÛkKlL");
+    }
+    // Whatever characters a column holds, a header click orders its lines as the Turkish collator
+    // orders their texts, and lines it holds equal keep the model's order.
+    void sortOrderIsTheCollators()
+    {
+        QFETCH(QString, alphabet);
+        QRandomGenerator random(1923);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            for (int n = random.bounded(7); n > 0; --n)
+                text += alphabet[random.bounded(int(alphabet.size()))];
+            rows << QVariantList{text};
+        }
+        FieldModel texts({QStringLiteral("AD")}, rows);
+        Grid g;
+        g.addColumn(GridColumn(QStringLiteral("Ad"), QStringLiteral("AD")));
+        g.setModel(&texts);
+        QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            g.sortByColumn(0, order);
+            QCOMPARE(g.rowCount(), 3000);
+            for (int line = 1; line < g.rowCount(); ++line) {
+                const QString before = g.value(line - 1, 0).toString(), after = g.value(line, 0).toString();
+                const int compared = collator.compare(before, after) * (order == Qt::AscendingOrder ? 1 : -1);
+                QVERIFY2(compared <= 0, qPrintable(before + u" | " + after));
+                if (compared == 0)
+                    QVERIFY(g.sourceRow(line - 1) < g.sourceRow(line));
+            }
+        }
     }
 
     // A line's colour is asked by its model row, whatever order the lines are shown in.
