@@ -23,7 +23,7 @@ bool installDirWritable(const QString &installDir)
         fi.setFile(up);
     }
     // root passes every access check; the folder's own write bits still say whether it is meant to
-    // be written (a packaged folder is not, whoever runs the program).
+    // be written, so a folder made read-only stays so for root too.
     const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return fi.isDir() && fi.isWritable() && (fi.permissions() & writeBits);
 }
