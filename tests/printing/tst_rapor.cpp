@@ -219,7 +219,9 @@ void TstRapor::yaziyaCevrilemeyenTutar()
     QCOMPARE(fx.shown[0].kind, msg::Kind::Error);
     const QStringList lines = fx.shown[0].text.split(u'\n');
     QCOMPARE(lines.value(0), report::Report::errorHeading());
-    QVERIFY2(lines.value(1).endsWith(why), qPrintable(fx.shown[0].text));
+    // The engine's line names the object and the template's file around the converter's reason.
+    QVERIFY2(lines.value(1).contains(why), qPrintable(fx.shown[0].text));
+    QVERIFY2(lines.value(1).endsWith(u"(deneme.fr3)"_qs), qPrintable(fx.shown[0].text));
 }
 
 void TstRapor::sablonDosyasi_data()
