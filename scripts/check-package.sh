@@ -54,7 +54,7 @@ fi
 build=$(realpath -m "${1:-build}")
 jobs=${JOBS:-2}
 
-for tool in cpack dpkg-deb lintian desktop-file-validate xvfb-run xwininfo; do
+for tool in cpack dpkg-deb lintian desktop-file-validate identify xvfb-run xwininfo; do
   command -v "$tool" >/dev/null || fail "$tool yok (scripts/install-deps.sh kurar)"
 done
 
@@ -130,7 +130,8 @@ icons="$root/usr/share/icons/hicolor"
 for size in 48 256; do
   png="$icons/${size}x${size}/apps/$icon.png"
   [ -s "$png" ] || fail "$size px simge yok"
-  file "$png" | grep -q "PNG image data, $size x $size" || fail "$png $size px değil: $(file "$png")"
+  [ "$(identify -format '%m %wx%h' "$png")" = "PNG ${size}x${size}" ] ||
+    fail "$png $size px PNG değil: $(identify "$png")"
 done
 
 # A desktop user: nobody when we are root, else ourselves with the program's folder made read-only.
