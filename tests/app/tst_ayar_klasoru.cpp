@@ -11,6 +11,8 @@
 #include "data/datamodul_firma.h"
 #include "data/firebird.h"
 #include "notes/senetler.h"
+#include "printing/Sablon.h"
+#include "printing/datamodul_rapor.h"
 #include "report/printing.h"
 #include "ui/messagebox.h"
 
@@ -104,7 +106,8 @@ class TestAyarKlasoru : public QObject
     NoStore m_noStore;
 
     // The program's part, run in the copy inside the read-only folder: the first-run window with
-    // what it proposes, a login, the note list closed once and a printer calibrated.
+    // what it proposes, a login, the note list and the template list closed once, the report
+    // engine's settings file and a printer calibrated.
     void walkThroughTheProgram(bool remember)
     {
         const QString installDir = paths::installDir();
@@ -145,6 +148,15 @@ class TestAyarKlasoru : public QObject
             QVERIFY(QTest::qWaitForWindowExposed(&list));
             list.close();
         }
+        {
+            TFrm_Sablon templates;
+            templates.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&templates));
+            templates.close();
+        }
+        QVERIFY(Frm_DataModule_Rapor);
+        QCOMPARE(Frm_DataModule_Rapor->frxReport1.settingsFile(),
+                 QString(qEnvironmentVariable("XDG_CONFIG_HOME") + u"/pagrimo/Ayarlar/Rapor_Ayar.ini"));
         report::CalibrationStore(report::CalibrationStore::defaultPath())
             .save(QStringLiteral("Deneme Yazıcısı"), {1.5, -2, 98});
         QVERIFY2(m_shown.isEmpty(), qPrintable(m_shown.value(0).text));
@@ -306,7 +318,8 @@ private slots:
         QCOMPARE(acilis.read(section, QStringLiteral("KULLANICI")), kullanici);
         QCOMPARE(DecodeText(acilis.read(section, QStringLiteral("SIFRE"))), sifre);
 
-        QVERIFY(QFileInfo(ayarlar + u"/senetler"_qs).size() > 0);
+        for (const QString &layout : {u"senetler"_qs, u"Yazdir"_qs})
+            QVERIFY2(QFileInfo(ayarlar + u'/' + layout).size() > 0, qPrintable(layout));
         const report::Calibration calibration{1.5, -2, 98};
         QCOMPARE(report::CalibrationStore(ayarlar + u"/Yazici_Ayar.ini"_qs).load(u"Deneme Yazıcısı"_qs),
                  calibration);
