@@ -270,6 +270,8 @@ void TFrm_Giris::rememberLogin()
         return;
     }
     ini.write(Acilis, Animsa, QStringLiteral("True"));
+    // Owner-only before any password can go in, so no moment (and no kill) leaves it readable.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     ini.write(Acilis, Firma, cxComboBox1->currentText());
     ini.write(Acilis, Kullanici, cxTextEdit1->text());
     if (secretStore().write(rememberedPasswordKey(), cxTextEdit2->text())) {
