@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-targets=(template expression ini csv layout decodetext dates_amounts)
+read -r -a targets <<<"${FUZZ_TARGETS:-template expression ini csv layout decodetext dates_amounts}"
 failed=0
 summary=()
 for t in "${targets[@]}"; do
