@@ -266,7 +266,7 @@ void DesignerWindow::buildActions()
     auto *alignMenu = new QMenu(tr("Hizala"), this);
     for (const auto &[caption, how] : aligns) {
         QAction *a = alignMenu->addAction(tr(caption));
-        connect(a, &QAction::triggered, this, [this, how] { m_doc.align(how); });
+        connect(a, &QAction::triggered, this, [this, how = how] { m_doc.align(how); });
     }
     alignMenu->addSeparator();
     const std::pair<const char *, SameSize> sizes[] = {{"Aynı genişlik", SameSize::Width},
@@ -274,7 +274,7 @@ void DesignerWindow::buildActions()
                                                        {"Aynı boyut", SameSize::Both}};
     for (const auto &[caption, how] : sizes) {
         QAction *a = alignMenu->addAction(tr(caption));
-        connect(a, &QAction::triggered, this, [this, how] { m_doc.sameSize(how); });
+        connect(a, &QAction::triggered, this, [this, how = how] { m_doc.sameSize(how); });
     }
     alignMenu->menuAction()->setObjectName(QStringLiteral("hizala"));
     QAction *front = make("oneGetir", tr("Öne Getir"));
