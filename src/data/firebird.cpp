@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -537,6 +539,46 @@ bool Column::isExactNumeric() const
     return (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && scale > 0;
 }
 
+// The last few texts a select has read in each column, by the bytes the server sent: a text that
+// comes again soon down a column (the same wording on every note, the currency, the collection
+// state) is made once and shared by its rows, which saves both the conversion and the memory.
+class TextCache
+{
+public:
+    explicit TextCache(size_t columns)
+        : m_columns(columns)
+    {
+    }
+
+    template <typename Make> QString text(size_t column, QByteArrayView bytes, Make make)
+    {
+        Recent &c = m_columns[column];
+        for (Seen &seen : c.seen) {
+            if (seen.used && QByteArrayView(seen.bytes) == bytes)
+                return seen.text;
+        }
+        Seen &slot = c.seen[c.next++ % c.seen.size()];
+        slot.used = true;
+        slot.bytes.assign(bytes.data(), size_t(bytes.size()));
+        slot.text = make();
+        return slot.text;
+    }
+
+private:
+    struct Seen
+    {
+        bool used = false;
+        std::string bytes;
+        QString text;
+    };
+    struct Recent
+    {
+        std::array<Seen, 4> seen;
+        unsigned next = 0;
+    };
+    std::vector<Recent> m_columns;
+};
+
 struct Statement::Impl
 {
     Database &db;
@@ -546,6 +588,7 @@ struct Statement::Impl
     IMessageMetadata *out = nullptr;
     quint64 preparedOn = 0;
     unsigned type = 0;
+    std::vector<unsigned> offset, nullOffset; // of each output field in the message
 
     explicit Impl(Database &d)
         : db(d)
@@ -578,6 +621,12 @@ struct Statement::Impl
             in = stmt->getInputMetadata(s);
             out = stmt->getOutputMetadata(s);
             type = stmt->getType(s);
+            offset.clear();
+            nullOffset.clear();
+            for (unsigned i = 0, n = out->getCount(s); i < n; ++i) {
+                offset.push_back(out->getOffset(s, i));
+                nullOffset.push_back(out->getNullOffset(s, i));
+            }
             columns.clear();
             const unsigned n = out->getCount(s);
             for (unsigned i = 0; i < n; ++i) {
@@ -750,32 +799,43 @@ struct Statement::Impl
         return buf;
     }
 
-    Row decode(ThrowStatusWrapper *s, Transaction &tr, const std::vector<Column> &columns, unsigned char *buf)
+    Row decode(ThrowStatusWrapper *s, Transaction &tr, const std::vector<Column> &columns, unsigned char *buf,
+               TextCache *texts = nullptr)
     {
         Row row(columns.size());
         for (unsigned i = 0; i < columns.size(); ++i) {
             const Column &c = columns[i];
-            if (*reinterpret_cast<short *>(buf + out->getNullOffset(s, i)))
+            if (*reinterpret_cast<short *>(buf + nullOffset[i]))
                 continue;
-            unsigned char *field = buf + out->getOffset(s, i);
+            unsigned char *field = buf + offset[i];
             switch (c.type) {
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, field, sizeof len);
                 const auto *p = reinterpret_cast<const char *>(field + sizeof len);
-                row[i] = c.charSet == 1 ? QVariant(QByteArray(p, len)) : QVariant(QString::fromUtf8(p, len));
+                if (c.charSet == 1)
+                    row[i] = QByteArray(p, len);
+                else if (texts)
+                    row[i] = texts->text(i, QByteArrayView(p, len),
+                                         [p, len] { return QString::fromUtf8(p, len); });
+                else
+                    row[i] = QString::fromUtf8(p, len);
                 break;
             }
             case SQL_TEXT: {
                 const auto *p = reinterpret_cast<const char *>(field);
-                if (c.charSet == 1) {
-                    row[i] = QByteArray(p, c.length);
-                } else {
+                const auto padded = [p, &c] {
                     QString t = QString::fromUtf8(p, c.length);
                     while (t.endsWith(u' '))
                         t.chop(1); // fixed-length text comes padded
-                    row[i] = t;
-                }
+                    return t;
+                };
+                if (c.charSet == 1)
+                    row[i] = QByteArray(p, c.length);
+                else if (texts)
+                    row[i] = texts->text(i, QByteArrayView(p, c.length), padded);
+                else
+                    row[i] = padded();
                 break;
             }
             case SQL_SHORT:
@@ -886,9 +946,10 @@ std::vector<Row> Statement::select(Transaction &tr, const ParamValue &param, int
         std::vector<unsigned char> outBuf(d->out->getMessageLength(s));
         Held<IResultSet> rs(d->stmt->openCursor(s, tr.handle(), d->in, inBuf.data(), d->out, 0));
         std::vector<Row> rows;
+        TextCache texts(m_columns.size());
         while ((maxRows < 0 || int(rows.size()) < maxRows) &&
                rs->fetchNext(s, outBuf.data()) == IStatus::RESULT_OK)
-            rows.push_back(d->decode(s, tr, m_columns, outBuf.data()));
+            rows.push_back(d->decode(s, tr, m_columns, outBuf.data(), &texts));
         rs->close(s);
         rs.released();
         return rows;

@@ -398,6 +398,38 @@ private slots:
         }
     }
 
+    // A text read again a few rows on is held once; changing it on one row leaves the others alone.
+    void repeatedTextsShareOneCopy()
+    {
+        TFrm_DataModule dm;
+        openCompany(dm);
+        dm.Tbl_Senet->open();
+        for (const QString &name :
+             {QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Ali Işık"), QStringLiteral("Ayşe Yılmaz")}) {
+            dm.Tbl_Senet->append();
+            dm.Tbl_Senet->setValue(QStringLiteral("BORCLU"), name);
+            dm.Tbl_Senet->post();
+        }
+        dm.Tr_Edit.commitRetaining();
+        dm.Tbl_Senet->close();
+        dm.Tbl_Senet->setSelectSql(QStringLiteral("SELECT * FROM SENET ORDER BY ID"));
+        dm.Tbl_Senet->open();
+        const int borclu = dm.Tbl_Senet->fieldIndex(QStringLiteral("BORCLU"));
+        const auto text = [&](int row) { return dm.Tbl_Senet->value(row, borclu).toString(); };
+        QCOMPARE(text(0), QStringLiteral("Ayşe Yılmaz"));
+        QCOMPARE(text(1), QStringLiteral("Ali Işık"));
+        QCOMPARE(text(2), QStringLiteral("Ayşe Yılmaz"));
+        QCOMPARE(text(0).constData(), text(2).constData());
+        QVERIFY(text(0).constData() != text(1).constData());
+
+        dm.Tbl_Senet->first();
+        dm.Tbl_Senet->setValue(QStringLiteral("BORCLU"), QStringLiteral("Ayşe Kaya"));
+        dm.Tbl_Senet->post();
+        QCOMPARE(text(0), QStringLiteral("Ayşe Kaya"));
+        QCOMPARE(text(2), QStringLiteral("Ayşe Yılmaz"));
+        dm.Tr_Edit.rollbackRetaining();
+    }
+
     void missingDatabaseRaisesServerText()
     {
         TFrm_DataModule dm;
