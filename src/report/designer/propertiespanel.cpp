@@ -195,7 +195,7 @@ QWidget *PropertiesPanel::buildObjectPage()
         {m_bold, fontstyle::Bold}, {m_italic, fontstyle::Italic}, {m_underline, fontstyle::Underline}};
     for (const auto &[box, bit] : styleBits) {
         styles->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, [this, bit](bool on) {
+        connect(box, &QCheckBox::toggled, this, [this, bit = bit](bool on) {
             if (!m_updating)
                 editObjects(tr("Yazı biçimi"),
                             [&](Object &o) { o.font.style = on ? o.font.style | bit : o.font.style & ~bit; });
@@ -248,7 +248,7 @@ QWidget *PropertiesPanel::buildObjectPage()
                                                      {m_frameBottom, frame::Bottom}};
     for (const auto &[box, bit] : frameBits) {
         frames->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, [this, bit](bool on) {
+        connect(box, &QCheckBox::toggled, this, [this, bit = bit](bool on) {
             if (!m_updating)
                 editObjects(tr("Çerçeve"),
                             [&](Object &o) { o.frameTyp = on ? o.frameTyp | bit : o.frameTyp & ~bit; });
@@ -433,7 +433,7 @@ QWidget *PropertiesPanel::buildPagePage()
     for (int i = 0; i < 4; ++i) {
         auto [box, member] = margins[i];
         form->addRow(captions[i], box);
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this, member](double mm) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, member = member](double mm) {
             if (!m_updating)
                 editPage(tr("Kenar boşluğu"), [&](Page &p) { p.*member = mm; });
         });
