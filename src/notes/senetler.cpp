@@ -16,6 +16,7 @@
 #include "ui/messagebox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -488,8 +489,14 @@ void TFrm_Senetler::exportList(const QString &path, bool xlsx)
     progress.setWindowTitle(QStringLiteral("Excel'e Aktar"));
     progress.setWindowModality(Qt::WindowModal); // it takes the clicks, and Vazgeç is heard
     progress.setMinimumDuration(500);
-    const ui::Grid::ExportProgress step = [&progress](int done, int) {
-        progress.setValue(done);
+    QElapsedTimer shown;
+    shown.start();
+    const ui::Grid::ExportProgress step = [&progress, &shown](int done, int total) {
+        // Ten times a second is enough for the bar and for hearing Vazgeç; more only slows the export.
+        if (done == 0 || done == total || shown.elapsed() >= 100) {
+            progress.setValue(done);
+            shown.restart();
+        }
         return !progress.wasCanceled();
     };
     attempt([&] {

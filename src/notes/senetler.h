@@ -76,6 +76,8 @@ public:
     DataSource *Ds_Liste;
 
     QString layoutFile() const;
+    // "Excel'e Aktar" once the file is chosen: xlsx or xls, with its progress where it takes long.
+    void exportList(const QString &path, bool xlsx);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -102,7 +104,6 @@ private:
     bool storeFilter();
     void listWith(const QString &sql);
     void readAgain();
-    void exportList(const QString &path, bool xlsx);
     void coverWorkArea();
 
     EditSession *m_session;

@@ -447,6 +447,29 @@ private slots:
         QVERIFY(!(clearFirst ? w->Tbl_Sorgu.ftarih : w->Tbl_Sorgu.etarih).isValid());
     }
 
+    // An impossible date is refused with a message and the date shown before comes back; nothing
+    // of it reaches the statement.
+    void impossibleDateIsRefused()
+    {
+        addNote(1, QStringLiteral("Oğuz"));
+        addAmount(11, 1, m_today, "1", QStringLiteral("False"));
+        auto w = openList();
+        const SenetSorgu before = w->Tbl_Sorgu;
+        const QString shownBefore = w->edtETarih->text();
+        const QString sqlBefore = w->Tbl_Liste->selectSql();
+        w->edtETarih->setFocus();
+        w->edtETarih->selectAll();
+        QTest::keyClicks(w->edtETarih, QStringLiteral("31022019"));
+        click(w->btnListele);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].title, QStringLiteral("Uyarı"));
+        QCOMPARE(m_boxes[0].text, QStringLiteral("31.02.2019 geçerli bir tarih değil."));
+        QCOMPARE(w->edtETarih->text(), shownBefore);
+        QCOMPARE(w->Tbl_Sorgu.etarih, before.etarih);
+        QCOMPARE(w->Tbl_Liste->selectSql(), sqlBefore);
+        QCOMPARE(shown(*w), QList<qint64>{11});
+    }
+
     // "Tümünü Listele" lists every amount row and leaves the filter as it was.
     void tumunuListele()
     {
