@@ -34,6 +34,9 @@ TFrm_Kolon_Ayarla::TFrm_Kolon_Ayarla(QWidget *parent)
     Frm_Kolon_Ayarla = this;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Kolon Gizle/Göster"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11); // 8 points on the 96 dpi screens the window was drawn for
+    setFont(tahoma);
     setFixedSize(323, 368);
     // The lists it serves cover the work area, as the main window does, so this is centred on both.
     move(QGuiApplication::primaryScreen()->availableGeometry().center() - rect().center());

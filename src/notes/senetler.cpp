@@ -145,6 +145,9 @@ TFrm_Senetler::TFrm_Senetler(QWidget *parent, const QString &installDir)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Senet Listesi (Eski Senetler)"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11); // 8 points on the 96 dpi screens the column widths were drawn for
+    setFont(tahoma);
 
     Tbl_Liste = new DataSet(Frm_DataModule->IBDatabase, Frm_DataModule->Tr_List, this);
     // A line is an amount row: deleting it deletes that row, never its note.

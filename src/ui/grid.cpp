@@ -1321,6 +1321,7 @@ void Grid::setFilterText(int column, const QString &condition)
     else
         m_model->rebuild();
     afterRowsChanged();
+    m_header->updatePrompt(); // a condition set from outside hides the prompt too
 }
 
 QString Grid::filterText(int column) const

@@ -685,6 +685,20 @@ private slots:
         QCOMPARE(grid->rowCount(), 1);
     }
 
+    // A condition set by the program is seen in the filter row, not hidden under the prompt, and
+    // the prompt is back once it is cleared.
+    void conditionSetFromOutsideShows()
+    {
+        auto *prompt = grid->view()->horizontalHeader()->findChild<QLabel *>();
+        QVERIFY(prompt && prompt->isVisible());
+        grid->setFilterText(Borclu, QStringLiteral("ı"));
+        QVERIFY(!prompt->isVisible());
+        QVERIFY(grid->filterEditor(Borclu)->isVisible());
+        QCOMPARE(grid->filterEditor(Borclu)->text(), QStringLiteral("ı"));
+        grid->clearFilter();
+        QVERIFY(prompt->isVisible());
+    }
+
     void cutTextShowsInFullAsAHint()
     {
         model->setData(model->index(0, Borclu), QStringLiteral("Çok uzun bir borçlu adı, sütuna sığmayan"),
