@@ -14,20 +14,18 @@
 #include "ui/grid.h"
 #include "ui/layoutfile.h"
 #include "ui/messagebox.h"
+#include "ui/workarea.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 TFrm_Senetler *Frm_Senetler = nullptr;
 
@@ -299,14 +297,7 @@ void TFrm_Senetler::buildGrid()
 
 void TFrm_Senetler::FormCreate()
 {
-    coverWorkArea();
-}
-
-void TFrm_Senetler::coverWorkArea()
-{
-    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-    create(); // the platform knows the frame it draws only once the native window exists
-    setGeometry(workArea.marginsRemoved(windowHandle()->frameMargins()));
+    new ui::WorkAreaCover(this);
 }
 
 void TFrm_Senetler::showEvent(QShowEvent *event)

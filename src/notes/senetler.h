@@ -104,7 +104,6 @@ private:
     bool storeFilter();
     void listWith(const QString &sql);
     void readAgain();
-    void coverWorkArea();
 
     EditSession *m_session;
     QString m_installDir;

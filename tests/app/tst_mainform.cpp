@@ -411,7 +411,10 @@ private slots:
                 return;
             caption = list->windowTitle();
             modal = QApplication::activeModalWidget() == list;
-            coversWorkArea = list->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
+            // A window manager draws the frame a moment after the window shows.
+            coversWorkArea = QTest::qWaitFor([&] {
+                return list->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
+            });
             QTest::keyClick(list->cxGridDBBandedTableView1->view(), Qt::Key_Escape);
             if (list != nullptr && list->isVisible())
                 list->close(); // keep the test from hanging

@@ -231,7 +231,8 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // Shift as the keyboard reports it: held from here until released.
+    // Shift held from here until released. On the offscreen platform the keyboard's state is that of
+    // the last key event, which is what the window asks for.
     static void holdShift(QWidget *w, bool down)
     {
         if (down)
