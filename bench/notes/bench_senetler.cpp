@@ -183,7 +183,8 @@ void fill(const Register &reg)
                  {QStringLiteral("DUZENLEME_YERI"), QVariant(QStringLiteral("ANKARA"))}};
             note.execute(guard.transaction(), param);
             const QDate issue = firstIssue.addDays(r.bounded(5 * 365 - 180));
-            const qint64 total = 100'000 + qint64(r.bounded(3'900'000)) * 100; // 1.000 to 40.000 TL
+            const qint64 totalKurus = 100'000 + r.bounded(3'900'000);    // 1.000 to 40.000 TL
+            const qint64 instalment = totalKurus / AmountsPerNote * 100; // whole kuruş, in Money's units
             for (int i = 0; i < AmountsPerNote; ++i) {
                 const QDate due = issue.addMonths(i + 1);
                 const bool paid = due < today && r.bounded(100) < 85;
@@ -192,7 +193,7 @@ void fill(const Register &reg)
                      {QStringLiteral("SENET_ID"), n},
                      {QStringLiteral("VADE_TARIHI"), due},
                      {QStringLiteral("KAYIT_TARIHI"), issue},
-                     {QStringLiteral("TUTAR"), QVariant::fromValue(Money::fromUnits(total / AmountsPerNote))},
+                     {QStringLiteral("TUTAR"), QVariant::fromValue(Money::fromUnits(instalment))},
                      {QStringLiteral("PARA_BIRIMI"), QStringLiteral("TL")},
                      {QStringLiteral("ODENDI"), paid ? QStringLiteral("True") : QStringLiteral("False")},
                      {QStringLiteral("ODEME_TARIHI"),
@@ -214,7 +215,7 @@ void fill(const Register &reg)
 Register ensureRegister()
 {
     Register reg;
-    const QString ready = Folder + QStringLiteral("/hazir");
+    const QString ready = Folder + QStringLiteral("/hazir-2"); // made again when what fill() writes changes
     QFile marker(ready);
     if (marker.open(QIODevice::ReadOnly)) {
         reg.companyDb = QString::fromUtf8(marker.readAll()).trimmed();
@@ -283,8 +284,10 @@ struct Figures
     double firstKey = 0, nextKey = 0, keyBaseline = 0;
     double firstClick = 0, nextClick = 0, sortBaseline = 0;
     double xlsx = 0, xlsxBaseline = 0, xls = 0, xlsBaseline = 0;
-    double paint = 0; // the grid painted after a keystroke or a click, at the slowest
-    double peakAfterList = 0, peakAfterAll = 0;
+    double paint = 0;         // the grid painted after a keystroke or a click, at the slowest
+    double peakAfterList = 0; // the list read
+    double peakAfterUse = 0;  // and filtered and sorted
+    double peakOwnExport = 0; // and exported
     int rows = 0;
 };
 Figures g;
@@ -485,6 +488,7 @@ void BM_HeaderClick(benchmark::State &state)
         g.paint = std::max(g.paint, paintGrid(list));
         ++n;
     }
+    g.peakAfterUse = peakMegabytes();
     g.firstClick = first / n;
     g.nextClick = next / n;
     g.sortBaseline = base / n;
@@ -582,7 +586,7 @@ void exportBench(benchmark::State &state, bool xlsx)
     const QString path = QDir::temp().filePath(xlsx ? QStringLiteral("pagrimo_bench_liste.xlsx")
                                                     : QStringLiteral("pagrimo_bench_liste.xls"));
     std::vector<QVariant> cells;
-    const excel::Sheet sheet = cellsInMemory(*list.grid(), cells);
+    excel::Sheet sheet;
     double ours = 0, base = 0;
     int n = 0;
     for (auto _ : state) {
@@ -592,6 +596,11 @@ void exportBench(benchmark::State &state, bool xlsx)
         const double s = seconds(t);
         state.SetIterationTime(s);
         ours += s;
+        if (n == 0) {
+            // The peak with our export alone, before the baseline's own copy of the cells is made.
+            g.peakOwnExport = std::max(g.peakOwnExport, peakMegabytes());
+            sheet = cellsInMemory(*list.grid(), cells);
+        }
         if (xlsx) {
             base += bareXlsx(sheet, cells, path);
         } else {
@@ -607,7 +616,6 @@ void exportBench(benchmark::State &state, bool xlsx)
     state.counters["ms"] = ours / n * 1e3;
     state.counters["yalin_ms"] = base / n * 1e3;
     state.counters["x_yalin"] = ours / base;
-    g.peakAfterAll = std::max(g.peakAfterAll, peakMegabytes());
 }
 
 void BM_Export_Xlsx(benchmark::State &state)
@@ -630,8 +638,9 @@ void verdict(const char *what, double ratio, double goal)
 BENCHMARK(BM_TumunuListele)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HeaderClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Export_Xlsx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// .xls first: it builds its workbook in memory, so the peak it leaves is its own.
 BENCHMARK(BM_Export_Xls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Export_Xlsx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {
@@ -663,7 +672,8 @@ int main(int argc, char **argv)
                 g.xlsBaseline * 1e3);
     verdict(".xls / kendi yazıcımız", g.xls / g.xlsBaseline, 1.3);
     std::printf(
-        "  Bellek tepe noktası: liste açıkken %.0f MB, dışa aktarımlardan sonra %.0f MB (hedef < 300 MB)\n",
-        g.peakAfterList, g.peakAfterAll);
+        "  Bellek tepe noktası: liste okununca %.0f MB, süzülüp sıralanınca %.0f MB (hedef < 300 MB); "
+        "kendi dışa aktarımlarımızla %.0f MB\n",
+        g.peakAfterList, g.peakAfterUse, g.peakOwnExport);
     return 0;
 }
