@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -1147,7 +1148,14 @@ Grid::Grid(QWidget *parent)
     }
 }
 
-Grid::~Grid() = default;
+Grid::~Grid()
+{
+    // The table, its header and the footer call back into the grid while they are hidden and
+    // destroyed, so they go while it is still whole, not with the QWidget part after it.
+    const QList<QPointer<QWidget>> parts{m_footer, m_header, m_table};
+    for (const QPointer<QWidget> &part : parts)
+        delete part.data();
+}
 
 void Grid::setModel(QAbstractItemModel *model, QItemSelectionModel *currentRow)
 {

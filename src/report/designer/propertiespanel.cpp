@@ -63,9 +63,8 @@ struct PaperSize
 constexpr int CustomPaper = 256;
 // The forms shops sell: A4, A5 and the note form of a third of an A4 sheet, which has no code of
 // its own and is known by its size.
-const PaperSize Papers[] = {{"A4", 9, 210, 297},
-                            {"A5", 11, 148, 210},
-                            {"Senet formu 210 × 99", CustomPaper, 210, 99}};
+const PaperSize Papers[] = {
+    {"A4", 9, 210, 297}, {"A5", 11, 148, 210}, {"Senet formu 210 × 99", CustomPaper, 210, 99}};
 
 int paperIndex(const Page &p)
 {
@@ -154,6 +153,8 @@ QWidget *PropertiesPanel::buildObjectPage()
     m_text->setTabChangesFocus(true);
     m_text->setFixedHeight(70);
     m_text->installEventFilter(this);
+    // The window destroys its document before its child widgets, which still lose the focus then.
+    connect(m_doc, &QObject::destroyed, this, [this] { m_text->removeEventFilter(this); });
     m_text->setToolTip(tr("Metin ya da köşeli ayraç içinde ifade: [Veri.\"ALAN\"], [Değişken]"));
     form->addRow(tr("Metin"), m_text);
 
