@@ -63,8 +63,9 @@ struct PaperSize
 constexpr int CustomPaper = 256;
 // The forms shops sell: A4, A5 and the note form of a third of an A4 sheet, which has no code of
 // its own and is known by its size.
-const PaperSize Papers[] = {
-    {"A4", 9, 210, 297}, {"A5", 11, 148, 210}, {"Senet formu 210 × 99", CustomPaper, 210, 99}};
+const PaperSize Papers[] = {{"A4", 9, 210, 297},
+                            {"A5", 11, 148, 210},
+                            {"Senet formu 210 × 99", CustomPaper, 210, 99}};
 
 int paperIndex(const Page &p)
 {
