@@ -90,6 +90,57 @@ private:
     QDoubleSpinBox *m_x, *m_y, *m_width;
 };
 
+// Asks where two marks picked on the scan really are on the paper.
+class TwoPointDialog : public QDialog
+{
+public:
+    TwoPointDialog(const QPointF &seen1, const QPointF &seen2, QWidget *parent)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("ikiNoktaHizala"));
+        setWindowTitle(tr("İki Noktayla Hizala"));
+        auto *form = new QFormLayout(this);
+        const QLocale turkish(QLocale::Turkish);
+        const auto at = [&](const QPointF &p) -> QString {
+            return turkish.toString(p.x(), 'f', 1) + QStringLiteral(" ; ") + turkish.toString(p.y(), 'f', 1) +
+                   QStringLiteral(" mm");
+        };
+        const auto box = [this](const char *name, double v) {
+            auto *b = new QDoubleSpinBox;
+            b->setObjectName(QLatin1String(name));
+            b->setRange(-1000, 1000);
+            b->setDecimals(2);
+            b->setSingleStep(0.1);
+            b->setSuffix(QStringLiteral(" mm"));
+            b->setValue(v);
+            return b;
+        };
+        m_x1 = box("x1", seen1.x());
+        m_y1 = box("y1", seen1.y());
+        m_x2 = box("x2", seen2.x());
+        m_y2 = box("y2", seen2.y());
+        form->addRow(new QLabel(tr("Tıkladığınız iki işaretin kağıt üzerindeki gerçek yerini yazın\n"
+                                   "(kağıdın sol üst köşesinden, cetvelle ölçülmüş).")));
+        form->addRow(tr("1. işaret, görünen:"), new QLabel(at(seen1)));
+        form->addRow(tr("1. işaret, soldan"), m_x1);
+        form->addRow(tr("1. işaret, üstten"), m_y1);
+        form->addRow(tr("2. işaret, görünen:"), new QLabel(at(seen2)));
+        form->addRow(tr("2. işaret, soldan"), m_x2);
+        form->addRow(tr("2. işaret, üstten"), m_y2);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Ok)->setText(tr("Tamam"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+    }
+    QPointF real1() const { return {m_x1->value(), m_y1->value()}; }
+    QPointF real2() const { return {m_x2->value(), m_y2->value()}; }
+
+private:
+    QDoubleSpinBox *m_x1, *m_y1, *m_x2, *m_y2;
+};
+
 QStringList dataSetNames(const DesignerSources &sources)
 {
     QStringList names;
@@ -294,6 +345,20 @@ void DesignerWindow::buildActions()
     connect(addScan, &QAction::triggered, this, &DesignerWindow::onAddScan);
     QAction *placeScan = make("taramaYerlestir", tr("Taramayı Yerleştir..."));
     connect(placeScan, &QAction::triggered, this, &DesignerWindow::onPlaceScan);
+    QAction *twoPoints = make("taramaIkiNokta", tr("İki Noktayla Hizala..."));
+    twoPoints->setToolTip(tr("Taramada birbirinden uzak iki işareti tıklayın, sonra kağıttaki\n"
+                             "gerçek yerlerini yazın: tarama buna göre kaydırılıp ölçeklenir"));
+    connect(twoPoints, &QAction::triggered, this, [this] {
+        m_view->startPickingMarks();
+        statusBar()->showMessage(tr("Taramada birinci işareti tıklayın (Esc: vazgeç)"));
+    });
+    connect(m_view, &DesignView::markPicked, this, [this](int n) {
+        if (n == 1)
+            statusBar()->showMessage(tr("Taramada ikinci işareti tıklayın (Esc: vazgeç)"));
+        else
+            statusBar()->clearMessage();
+    });
+    connect(m_view, &DesignView::marksPicked, this, &DesignerWindow::onMarksPicked);
     QAction *fitScan = make("taramaSigdir", tr("Taramayı kağıda sığdır"));
     connect(fitScan, &QAction::triggered, this, [this] { m_doc.placeScan(m_doc.fittedScanPlacement()); });
     QAction *moveScan = make("taramaTasi", tr("Taramayı Fareyle Taşı"));
@@ -333,7 +398,7 @@ void DesignerWindow::buildActions()
     insert->addActions({text, line, shape, picture});
     insert->addMenu(bandMenu);
     QMenu *form = menuBar()->addMenu(tr("Form"));
-    form->addActions({addScan, placeScan, fitScan, moveScan, removeScan});
+    form->addActions({addScan, placeScan, twoPoints, fitScan, moveScan, removeScan});
     QMenu *view = menuBar()->addMenu(tr("Görünüm"));
     view->addActions({grid, snap});
 
@@ -448,6 +513,7 @@ void DesignerWindow::updateActions()
     action(QStringLiteral("taramaYerlestir"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaKaldir"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaSigdir"))->setEnabled(m_doc.hasScan());
+    action(QStringLiteral("taramaIkiNokta"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaTasi"))->setEnabled(m_doc.hasScan());
     if (!m_doc.hasScan())
         action(QStringLiteral("taramaTasi"))->setChecked(false);
@@ -582,6 +648,24 @@ void DesignerWindow::onPlaceScan()
     ScanDialog dialog(m_doc.scanPlacement(), this);
     if (dialog.exec() == QDialog::Accepted)
         m_doc.placeScan(dialog.placement());
+}
+
+void DesignerWindow::onMarksPicked(const QPointF &seen1, const QPointF &seen2)
+{
+    // Not modal to the application: the user may still look at the scan while measuring.
+    auto *dialog = new TwoPointDialog(seen1, seen2, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, seen1, seen2] {
+        const std::optional<ScanPlacement> placed =
+            alignByTwoPoints(m_doc.scanPlacement(), seen1, dialog->real1(), seen2, dialog->real2());
+        if (!placed || placed->width < 1) {
+            msg::warning(this, tr("İki işaret aynı yerde ya da yazılan yerler üst üste; birbirinden "
+                                  "uzak iki işaret seçin."));
+            return;
+        }
+        m_doc.placeScan(*placed);
+    });
+    dialog->open();
 }
 
 void DesignerWindow::closeEvent(QCloseEvent *event)

@@ -55,6 +55,7 @@ private:
     void onAddPicture();
     void onAddScan();
     void onPlaceScan();
+    void onMarksPicked(const QPointF &seen1, const QPointF &seen2);
     void copy();
     void paste();
     void refreshPages();

@@ -209,8 +209,19 @@ void DesignView::setMovingScan(bool on)
     viewport()->setCursor(on ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
+void DesignView::startPickingMarks()
+{
+    m_placing.reset();
+    m_marks.clear();
+    m_marksWanted = 2;
+    viewport()->setCursor(Qt::CrossCursor);
+    viewport()->update();
+}
+
 void DesignView::startPlacing(Object::Kind kind, const QByteArray &picture)
 {
+    m_marksWanted = 0;
+    m_marks.clear();
     m_placing = Placing{kind, picture};
     viewport()->setCursor(Qt::CrossCursor);
 }
@@ -393,6 +404,13 @@ void DesignView::paintPage(QPainter &p)
         p.setPen(QPen(QColor(0, 100, 220), 0, Qt::DashLine));
         p.drawLine(QPointF(r.left(), m_bandBottom), QPointF(r.right(), m_bandBottom));
     }
+    // A picked mark, so the user sees which one the next click is not.
+    for (const QPointF &m : m_marks) {
+        const double arm = 8 * px;
+        p.setPen(QPen(QColor(220, 30, 30), 0));
+        p.drawLine(m - QPointF(arm, 0), m + QPointF(arm, 0));
+        p.drawLine(m - QPointF(0, arm), m + QPointF(0, arm));
+    }
     if (m_drag == Drag::Rubber) {
         p.setPen(QPen(QColor(0, 100, 220), 0, Qt::DashLine));
         p.setBrush(QColor(0, 100, 220, 30));
@@ -549,6 +567,18 @@ void DesignView::mousePressEvent(QMouseEvent *event)
     const QPointF mm = toMm(event->position());
     m_pressMm = mm;
     m_dragDelta = {};
+    if (m_marksWanted > 0) {
+        m_marks.append(mm);
+        --m_marksWanted;
+        viewport()->update();
+        emit markPicked(int(m_marks.size()), mm);
+        if (m_marksWanted == 0) {
+            viewport()->unsetCursor();
+            const QList<QPointF> marks = std::exchange(m_marks, {});
+            emit marksPicked(marks.at(0), marks.at(1));
+        }
+        return;
+    }
     if (m_movingScan && m_doc->hasScan()) {
         m_scanImage = QImage::fromData(m_doc->scanSource());
         m_drag = Drag::Scan;
@@ -611,7 +641,7 @@ void DesignView::mouseMoveEvent(QMouseEvent *event)
         static const Qt::CursorShape shapes[] = {
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
-        if (m_placing || m_movingScan)
+        if (m_placing || m_movingScan || m_marksWanted > 0)
             return;
         const int h = handleAt(mm);
         if (h >= 0)
@@ -779,9 +809,12 @@ void DesignView::keyPressEvent(QKeyEvent *event)
         m_doc->deleteSelection();
         return;
     case Qt::Key_Escape:
-        if (m_placing) {
+        if (m_placing || m_marksWanted > 0) {
             m_placing.reset();
+            m_marksWanted = 0;
+            m_marks.clear();
             viewport()->unsetCursor();
+            viewport()->update();
         } else {
             m_doc->setSelection({});
         }

@@ -38,6 +38,9 @@ public:
     void setMovingScan(bool on);
     bool isMovingScan() const { return m_movingScan; }
     bool isPlacing() const { return m_placing.has_value(); }
+    // The next two clicks on the page pick two marks of the scan; Escape gives up.
+    void startPickingMarks();
+    bool isPickingMarks() const { return m_marksWanted > 0; }
 
     // Screen pixels per millimetre, and the mapping between viewport pixels and paper millimetres.
     double pxPerMm() const;
@@ -52,6 +55,8 @@ signals:
     void cursorMoved(const QPointF &mm); // where the mouse is on the paper
     void objectDoubleClicked();
     void menuWanted(const QPoint &globalPos);
+    void markPicked(int number, const QPointF &mm); // 1 or 2
+    void marksPicked(const QPointF &first, const QPointF &second);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -110,6 +115,8 @@ private:
     bool m_toggle = false;   // pressed with Ctrl or Shift
     bool m_movingScan = false;
     QImage m_scanImage; // the scan being dragged, decoded once
+    int m_marksWanted = 0;
+    QList<QPointF> m_marks; // mm, picked so far
 
     // Pictures decoded once: the bytes are kept with the image, so their address stays theirs.
     struct Decoded

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
@@ -21,7 +23,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -1133,6 +1137,112 @@ private slots:
                                     .arg(real.x())
                                     .arg(real.y())));
         QVERIFY(!alignByTwoPoints(before, seen1, real1, seen1, real2)); // one mark twice: nothing to go by
+    }
+
+    // The user clicks two marks of the scan and types where they really are: the picture the page
+    // carries then shows those marks there.
+    void twoPointAlignmentInTheWindow_data()
+    {
+        QTest::addColumn<QRectF>("current"); // x, y, width of the placement before (height unused)
+        QTest::addColumn<QPointF>("real1");  // where the marks really are on the paper, mm
+        QTest::addColumn<QPointF>("real2");
+        QTest::newRow("kaymış") << QRectF(3, -2, 210, 0) << QPointF(21.5, 14) << QPointF(191.5, 79);
+        QTest::newRow("büyük taranmış") << QRectF(0, 0, 224, 0) << QPointF(20, 15) << QPointF(190, 80);
+        QTest::newRow("küçük ve kaymış")
+            << QRectF(-4, 5, 196, 0) << QPointF(22.2, 16.4) << QPointF(190.5, 80.75);
+    }
+    void twoPointAlignmentInTheWindow()
+    {
+        QFETCH(QRectF, current);
+        QFETCH(QPointF, real1);
+        QFETCH(QPointF, real2);
+        // A 210 x 99 mm form scanned at 10 pixels a millimetre, with a cross at two places.
+        const QSize scanSize(2100, 990);
+        const QList<QPoint> crosses = {QPoint(200, 150), QPoint(1900, 800)};
+        QImage scan(scanSize, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        {
+            QPainter p(&scan);
+            for (const QPoint &c : crosses) {
+                p.fillRect(QRect(c.x() - 40, c.y() - 2, 80, 4), Qt::black);
+                p.fillRect(QRect(c.x() - 2, c.y() - 40, 4, 80), Qt::black);
+            }
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        scan.save(&buffer, "PNG");
+
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        doc.change(QStringLiteral("kağıt"), [](Template &t) {
+            t.pages[0].paperWidth = 210;
+            t.pages[0].paperHeight = 99;
+        });
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.action(QStringLiteral("taramaIkiNokta"))->isEnabled());
+        doc.setScan(png);
+        doc.placeScan({current.x(), current.y(), current.width()});
+        QVERIFY(w.action(QStringLiteral("taramaIkiNokta"))->isEnabled());
+
+        // Zoomed in, so a click lands within a few hundredths of a millimetre of the mark.
+        w.view()->setZoom(4);
+        const auto seen = [&](const QPoint &c) {
+            return QPointF(current.x(), current.y()) + QPointF(c) / scanSize.width() * current.width();
+        };
+        w.action(QStringLiteral("taramaIkiNokta"))->trigger();
+        for (const QPoint &c : crosses) {
+            QVERIFY(!w.findChild<QDialog *>(QStringLiteral("ikiNoktaHizala")));
+            DesignView *v = w.view();
+            const QPoint at = v->toView(seen(c));
+            v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + at.x() -
+                                               v->viewport()->width() / 2);
+            v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + at.y() -
+                                             v->viewport()->height() / 2);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->toView(seen(c)));
+        }
+        auto *dialog = w.findChild<QDialog *>(QStringLiteral("ikiNoktaHizala"));
+        QVERIFY(dialog);
+        const QStringList names = {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
+                                   QStringLiteral("y2")};
+        const QList<double> typed = {real1.x(), real1.y(), real2.x(), real2.y()};
+        for (int i = 0; i < names.size(); ++i) {
+            auto *box = dialog->findChild<QDoubleSpinBox *>(names[i]);
+            QVERIFY(box);
+            box->setValue(typed[i]);
+        }
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+
+        // Each cross's middle on the page's picture, found by its ink.
+        const QImage page = QImage::fromData(doc.page().backPicture).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!page.isNull());
+        const double perMm = page.width() / 210.0;
+        for (const QPointF &real : {real1, real2}) {
+            double sx = 0, sy = 0, sum = 0;
+            const QPoint c = (real * perMm).toPoint();
+            const int reach = qRound(6 * perMm);
+            for (int y = std::max(0, c.y() - reach); y < std::min(page.height(), c.y() + reach); ++y) {
+                for (int x = std::max(0, c.x() - reach); x < std::min(page.width(), c.x() + reach); ++x) {
+                    const double ink = 1 - qGray(page.pixel(x, y)) / 255.0;
+                    sx += ink * (x + 0.5);
+                    sy += ink * (y + 0.5);
+                    sum += ink;
+                }
+            }
+            QVERIFY(sum > 0);
+            const QPointF found(sx / sum / perMm, sy / sum / perMm);
+            QVERIFY2(QLineF(found, real).length() <= 0.1, qPrintable(QStringLiteral("%1,%2 instead of %3,%4")
+                                                                         .arg(found.x())
+                                                                         .arg(found.y())
+                                                                         .arg(real.x())
+                                                                         .arg(real.y())));
+        }
+        QTRY_VERIFY(!w.findChild<QDialog *>(QStringLiteral("ikiNoktaHizala")));
+        QCOMPARE(doc.undoStack()->undoText(), QStringLiteral("Taramayı yerleştir"));
     }
 
     // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
