@@ -134,6 +134,42 @@ int compareNumbers(const QVariant &l, const QVariant &r)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// '/' of two exact numbers stays exact when the quotient has at most four decimals (an amount
+// halved, 10 / 4); anything else, 10 / 3 for one, is a double as in Pascal.
+QVariant divide(const QVariant &l, const QVariant &r)
+{
+    const auto a = exactNumber(l), b = exactNumber(r);
+    if (a && b && b->units() != 0) {
+        const __int128 n = __int128(a->units()) * Money::One;
+        if (n % b->units() == 0) {
+            const __int128 q = n / b->units();
+            if (q >= std::numeric_limits<qint64>::min() && q <= std::numeric_limits<qint64>::max())
+                return QVariant::fromValue(Money::fromUnits(qint64(q)));
+        }
+    }
+    return toNumber(l) / toNumber(r);
+}
+
+// A whole number for div, mod and the like: a fraction is an error, not silently cut.
+std::optional<qlonglong> wholeNumber(const QVariant &v)
+{
+    if (const auto m = exactNumber(v)) {
+        if (m->units() % Money::One != 0)
+            return std::nullopt;
+        return m->units() / Money::One;
+    }
+    const double d = toNumber(v);
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.2e18)
+        return std::nullopt;
+    return qlonglong(d);
+}
+
+// Whole numbers (not truth values) take and, or, xor and not bit by bit, as Pascal does.
+bool isBitwise(const QVariant &v)
+{
+    return isWhole(v) && v.metaType().id() != QMetaType::Bool;
+}
+
 // An exact number formats exactly; only a double goes through double.
 QString formatNumber(const QString &format, const QVariant &v)
 {
@@ -235,6 +271,422 @@ AggregateCall aggregateAt(const QString &s, qsizetype pos, const QString &name, 
     return a;
 }
 
+qlonglong wholeArg(const QVariant &v)
+{
+    const auto n = wholeNumber(v);
+    if (!n)
+        throw AppError(tr("\"%1\" bir tam sayı değil.").arg(toText(v)));
+    return *n;
+}
+
+// A number as it came, or the amount a text holds.
+QVariant numberArg(const QVariant &v)
+{
+    if (isNumber(v))
+        return v;
+    if (v.metaType().id() == QMetaType::Bool)
+        return qlonglong(v.toBool() ? 1 : 0);
+    return QVariant::fromValue(*exactNumber(v));
+}
+
+// Pascal's Round: half to even, as the old engine's Round did (2.5 gives 2, 3.5 gives 4).
+qlonglong roundHalfEven(const QVariant &v)
+{
+    if (const auto m = exactNumber(v))
+        return m->roundedHalfEven(0).units() / Money::One;
+    const double d = toNumber(v);
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+        throw AppError(tr("\"%1\" tam sayıya çevrilemez.").arg(toText(v)));
+    return qlonglong(std::nearbyint(d));
+}
+
+// Int and Frac: the whole part toward zero, and what is left.
+QVariant wholePart(const QVariant &v, bool fraction)
+{
+    const QVariant n = numberArg(v);
+    if (isWhole(n))
+        return fraction ? QVariant(qlonglong(0)) : n;
+    if (const auto m = exactNumber(n)) {
+        const qlonglong frac = m->units() % Money::One;
+        return QVariant::fromValue(Money::fromUnits(fraction ? frac : m->units() - frac));
+    }
+    const double d = toNumber(n);
+    return fraction ? d - std::trunc(d) : std::trunc(d);
+}
+
+QVariant absolute(const QVariant &v)
+{
+    const QVariant n = numberArg(v);
+    return compareNumbers(n, qlonglong(0)) < 0 ? arithmetic('-', qlonglong(0), n) : n;
+}
+
+// An empty date stays empty through the date functions, as a note without a due date prints none.
+std::optional<QDateTime> dateArg(const QVariant &v)
+{
+    const QDateTime dt = toDateTime(v);
+    if (!dt.isValid())
+        return std::nullopt;
+    return dt;
+}
+
+QDate encodeDate(const QVariant &y, const QVariant &m, const QVariant &d)
+{
+    const qlonglong year = wholeArg(y), month = wholeArg(m), day = wholeArg(d);
+    const QDate date = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31
+                           ? QDate(int(year), int(month), int(day))
+                           : QDate();
+    if (!date.isValid())
+        throw AppError(tr("%1.%2.%3 geçerli bir tarih değil.").arg(day).arg(month).arg(year));
+    return date;
+}
+
+QDate strToDate(const QVariant &v)
+{
+    if (isDate(v))
+        return toDateTime(v).date();
+    const QDate d = formats::parseDate(toText(v));
+    if (!d.isValid())
+        throw AppError(tr("\"%1\" geçerli bir tarih değil.").arg(toText(v)));
+    return d;
+}
+
+qlonglong strToInt(const QVariant &v)
+{
+    if (isNumber(v))
+        return wholeArg(v);
+    static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
+    static const QRegularExpression hex(QStringLiteral(R"(^\s*([+-]?)\$([0-9A-Fa-f]+)\s*$)"));
+    const QString text = toText(v);
+    bool ok = false;
+    qlonglong n = 0;
+    if (decimal.match(text).hasMatch()) {
+        n = text.trimmed().toLongLong(&ok);
+    } else if (const auto m = hex.match(text); m.hasMatch()) {
+        n = m.captured(2).toLongLong(&ok, 16);
+        if (m.captured(1) == QLatin1String("-"))
+            n = -n;
+    }
+    if (!ok)
+        throw AppError(tr("\"%1\" bir tam sayı değil.").arg(text));
+    return n;
+}
+
+// Reads a number written with the program's decimal separator and no thousands separator.
+QVariant strToFloat(const QVariant &v)
+{
+    if (isNumber(v))
+        return v;
+    const QString text = toText(v).trimmed();
+    const QChar dec = formats::current().decimalSeparator;
+    if (const auto m = Money::parse(text, dec, QChar()))
+        return QVariant::fromValue(*m);
+    // Beyond an amount's range or decimals: a double, exponent allowed ("1,5E20").
+    const QRegularExpression plain(QStringLiteral(R"(^[+-]?\d+(?:%1\d*)?(?:[eE][+-]?\d+)?$)")
+                                       .arg(QRegularExpression::escape(QString(dec))));
+    if (plain.match(text).hasMatch()) {
+        bool ok = false;
+        const double d = QString(text).replace(dec, QLatin1Char('.')).toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+    }
+    throw AppError(tr("\"%1\" bir sayı değil.").arg(text));
+}
+
+QString chr(const QVariant &v)
+{
+    const qlonglong n = wholeArg(v);
+    if (n < 0 || n > 0xFFFF)
+        throw AppError(tr("%1 bir karakter kodu değil.").arg(n));
+    return QString(QChar(char16_t(n)));
+}
+
+qlonglong ord(const QVariant &v)
+{
+    if (isNumber(v) || v.metaType().id() == QMetaType::Bool)
+        return wholeArg(numberArg(v));
+    const QString text = toText(v);
+    if (text.size() != 1)
+        throw AppError(tr("\"%1\" tek bir karakter değil.").arg(text));
+    return text.at(0).unicode();
+}
+
+QString stringReplace(const QString &s, const QString &from, const QString &to, const QVariantList &flags)
+{
+    bool all = false, ignoreCase = false;
+    for (const QVariant &f : flags) {
+        const auto n = wholeNumber(f);
+        if (n == 0)
+            all = true;
+        else if (n == 1)
+            ignoreCase = true;
+        else
+            throw AppError(
+                tr("\"%1\" tanınmayan seçenek; rfReplaceAll ya da rfIgnoreCase olmalı.").arg(toText(f)));
+    }
+    if (from.isEmpty())
+        return s;
+    // Letter case in Turkish: "I" matches "ı", "İ" matches "i".
+    const QString hay = ignoreCase ? formats::toLowerTr(s) : s;
+    const QString needle = ignoreCase ? formats::toLowerTr(from) : from;
+    QString out;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype found = hay.indexOf(needle, at);
+        if (found < 0)
+            break;
+        out += QStringView(s).mid(at, found - at);
+        out += to;
+        at = found + needle.size();
+        if (!all)
+            break;
+    }
+    out += QStringView(s).mid(at);
+    return out;
+}
+
+// Each word's first letter upper, the rest lower, in Turkish: "ışıl ÇAĞLAR" gives "Işıl Çağlar".
+QString nameCase(const QString &s)
+{
+    QString out = formats::toLowerTr(s);
+    bool wordStart = true;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isLetter()) {
+            if (wordStart)
+                out.replace(i, 1, formats::toUpperTr(QString(c)));
+            wordStart = false;
+        } else {
+            // "O'nun" stays one word.
+            wordStart = !(c.isDigit() || c == QLatin1Char('\'') || c == QChar(0x2019));
+        }
+    }
+    return out;
+}
+
+// Delphi's Format: %d %u %s %f %n %m %e %g %x with [index:], '-', width and precision (each may be
+// '*', taken from the arguments), and %% for a percent sign.
+QString formatText(const QString &format, const QVariantList &args)
+{
+    QString out;
+    qsizetype next = 0;
+    const auto argAt = [&](qsizetype i) -> const QVariant & {
+        if (i < 0 || i >= args.size())
+            throw AppError(tr("\"%1\" biçimi için değer eksik.").arg(format));
+        return args[i];
+    };
+    const qsizetype size = format.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (format.at(i) != QLatin1Char('%')) {
+            out += format.at(i);
+            continue;
+        }
+        if (i + 1 < size && format.at(i + 1) == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        const auto digits = [&]() {
+            if (j < size && format.at(j) == QLatin1Char('*')) {
+                ++j;
+                return QString::number(wholeArg(argAt(next++)));
+            }
+            const qsizetype from = j;
+            while (j < size && format.at(j).isDigit())
+                ++j;
+            return format.mid(from, j - from);
+        };
+        qsizetype k = j;
+        while (k < size && format.at(k).isDigit())
+            ++k;
+        if (k > j && k < size && format.at(k) == QLatin1Char(':')) {
+            bool ok = false;
+            const qsizetype index = format.mid(j, k - j).toLongLong(&ok);
+            next = ok ? index : args.size();
+            j = k + 1;
+        }
+        bool left = j < size && format.at(j) == QLatin1Char('-');
+        if (left)
+            ++j;
+        QString width = digits();
+        if (width.startsWith(QLatin1Char('-'))) {
+            left = true;
+            width.remove(0, 1);
+        }
+        QString precision;
+        if (j < size && format.at(j) == QLatin1Char('.')) {
+            ++j;
+            precision = digits();
+            if (precision.isEmpty() || precision.startsWith(QLatin1Char('-')))
+                precision = QStringLiteral("0");
+        }
+        if (j >= size)
+            throw AppError(tr("\"%1\" geçerli bir biçim değil.").arg(format));
+        const QChar type = format.at(j).toLower();
+        i = j;
+        const QVariant &value = argAt(next++);
+        QString pattern = QStringLiteral("%") + (left ? QStringLiteral("-") : QString()) + width +
+                          (precision.isEmpty() ? QString() : QLatin1Char('.') + precision);
+        switch (type.unicode()) {
+        case 'd':
+        case 'u':
+            if (!wholeNumber(numberArg(value)))
+                throw AppError(tr("%%d tam sayı bekler, \"%1\" verildi.").arg(toText(value)));
+            out += formatNumberPattern(pattern + QLatin1Char('d'), value);
+            break;
+        case 'x': {
+            const QString hex = QString::number(quint64(wholeArg(value)), 16).toUpper();
+            // The precision pads with zeros here, as for %d.
+            const int pad =
+                precision.isEmpty() ? 0 : int(std::min<qlonglong>(precision.toLongLong(), MaxFormatWidth));
+            out += formatNumberPattern(QStringLiteral("%") + (left ? QStringLiteral("-") : QString()) +
+                                           width + QLatin1Char('s'),
+                                       hex.rightJustified(pad, QLatin1Char('0')));
+            break;
+        }
+        case 'e':
+        case 'f':
+        case 'g':
+        case 'm':
+        case 'n':
+        case 's':
+            out += formatNumberPattern(pattern + type, value);
+            break;
+        default:
+            throw AppError(tr("\"%1\" biçiminde \"%%2\" tanınmıyor.").arg(format, format.at(j)));
+        }
+    }
+    return out;
+}
+
+QString argCountText(qsizetype min, qsizetype max)
+{
+    return min == max ? tr("%1 değer bekler").arg(min) : tr("%1 ile %2 arası değer bekler").arg(min).arg(max);
+}
+
+// The built-in functions by name; nullopt for a name that is none of them. Messages leave the
+// function's name to the caller.
+std::optional<QVariant> callFunction(const QString &name, const QVariantList &args)
+{
+    const auto is = [&](const char *n, qsizetype min, qsizetype max) {
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) != 0)
+            return false;
+        if (args.size() < min || args.size() > max)
+            throw AppError(argCountText(min, max));
+        return true;
+    };
+    const auto text = [&](qsizetype i) { return toText(args.value(i)); };
+    if (is("FormatFloat", 2, 2))
+        return formatNumber(text(0), args[1]);
+    if (is("FormatDateTime", 2, 2))
+        return formats::formatDateTime(text(0), toDateTime(args[1]));
+    if (is("Format", 1, 2))
+        return formatText(text(0), args.size() < 2 ? QVariantList()
+                                   : args[1].metaType().id() == QMetaType::QVariantList
+                                       ? args[1].toList()
+                                       : QVariantList{args[1]});
+    if (is("UpperCase", 1, 1) || is("AnsiUpperCase", 1, 1))
+        return formats::toUpperTr(text(0));
+    if (is("LowerCase", 1, 1) || is("AnsiLowerCase", 1, 1))
+        return formats::toLowerTr(text(0));
+    if (is("NameCase", 1, 1))
+        return nameCase(text(0));
+    if (is("Trim", 1, 1))
+        return text(0).trimmed();
+    if (is("TrimLeft", 1, 1)) {
+        const QString s = text(0);
+        qsizetype i = 0;
+        while (i < s.size() && s.at(i).isSpace())
+            ++i;
+        return s.mid(i);
+    }
+    if (is("TrimRight", 1, 1)) {
+        QString s = text(0);
+        while (!s.isEmpty() && s.back().isSpace())
+            s.chop(1);
+        return s;
+    }
+    if (is("Copy", 3, 3)) {
+        // 1-based; a start before the text counts from its first letter.
+        const QString s = text(0);
+        const qlonglong from = std::max<qlonglong>(1, wholeArg(args[1]));
+        const qlonglong count = wholeArg(args[2]);
+        if (from > s.size() || count <= 0)
+            return QString();
+        return s.mid(qsizetype(from - 1), qsizetype(std::min<qlonglong>(count, s.size())));
+    }
+    if (is("Pos", 2, 2)) {
+        const QString sub = text(0);
+        return qlonglong(sub.isEmpty() ? 0 : text(1).indexOf(sub) + 1);
+    }
+    if (is("Length", 1, 1))
+        return qlonglong(text(0).size());
+    if (is("StringReplace", 3, 4))
+        return stringReplace(text(0), text(1), text(2), args.size() > 3 ? args[3].toList() : QVariantList());
+    if (is("Chr", 1, 1))
+        return chr(args[0]);
+    if (is("Ord", 1, 1))
+        return ord(args[0]);
+    if (is("IIF", 3, 3))
+        return toBool(args[0]) ? args[1] : args[2];
+    if (is("Round", 1, 1))
+        return roundHalfEven(args[0]);
+    if (is("Int", 1, 1))
+        return wholePart(args[0], false);
+    if (is("Frac", 1, 1))
+        return wholePart(args[0], true);
+    if (is("Abs", 1, 1))
+        return absolute(args[0]);
+    if (is("IntToStr", 1, 1))
+        return QString::number(roundHalfEven(args[0]));
+    if (is("StrToInt", 1, 1))
+        return strToInt(args[0]);
+    if (is("FloatToStr", 1, 1))
+        return formatNumber(QString(), numberArg(args[0]));
+    if (is("StrToFloat", 1, 1))
+        return strToFloat(args[0]);
+    if (is("EncodeDate", 3, 3))
+        return encodeDate(args[0], args[1], args[2]);
+    if (is("StrToDate", 1, 1))
+        return strToDate(args[0]);
+    if (is("DateToStr", 1, 1)) {
+        const auto d = dateArg(args[0]);
+        return d ? formats::formatDate(d->date()) : QString();
+    }
+    if (is("TimeToStr", 1, 1)) {
+        const auto d = dateArg(args[0]);
+        return d ? formats::formatDateTime(formats::current().longTimePattern, *d) : QString();
+    }
+    const auto datePart = [&](int part) -> QVariant {
+        const auto d = dateArg(args[0]);
+        if (!d)
+            return QVariant();
+        return qlonglong(part == 0 ? d->date().year() : part == 1 ? d->date().month() : d->date().day());
+    };
+    if (is("YearOf", 1, 1))
+        return datePart(0);
+    if (is("MonthOf", 1, 1))
+        return datePart(1);
+    if (is("DayOf", 1, 1))
+        return datePart(2);
+    if (is("IncMonth", 1, 2)) {
+        const auto d = dateArg(args[0]);
+        if (!d)
+            return QVariant();
+        const qlonglong n = args.size() > 1 ? wholeArg(args[1]) : 1;
+        if (n < -120000 || n > 120000)
+            throw AppError(tr("%1 ay eklenemez.").arg(n));
+        // The day is kept, or the month's last day when the month is shorter: 31.01 gives 28.02.
+        const QDateTime moved(d->date().addMonths(int(n)), d->time());
+        if (!moved.date().isValid())
+            throw AppError(tr("%1 ay eklenemez.").arg(n));
+        if (args[0].metaType().id() == QMetaType::QDateTime)
+            return moved;
+        return moved.date();
+    }
+    return std::nullopt;
+}
+
 class Parser
 {
 public:
@@ -311,21 +763,38 @@ private:
         return m_s.mid(start, m_pos - start);
     }
 
+    // and, or and xor bind more loosely than comparisons, so "<A> > 1 and <B> = 'x'" needs no
+    // parentheses; written with them, conditions read as in Pascal.
     QVariant orExpr()
     {
         QVariant v = andExpr();
-        while (takeWord("or")) {
-            const QVariant r = andExpr();
-            v = toBool(v) || toBool(r);
+        for (;;) {
+            if (takeWord("or")) {
+                const QVariant r = andExpr();
+                if (isBitwise(v) && isBitwise(r))
+                    v = v.toLongLong() | r.toLongLong();
+                else
+                    v = toBool(v) || toBool(r);
+            } else if (takeWord("xor")) {
+                const QVariant r = andExpr();
+                if (isBitwise(v) && isBitwise(r))
+                    v = v.toLongLong() ^ r.toLongLong();
+                else
+                    v = toBool(v) != toBool(r);
+            } else {
+                return v;
+            }
         }
-        return v;
     }
     QVariant andExpr()
     {
         QVariant v = comparison();
         while (takeWord("and")) {
             const QVariant r = comparison();
-            v = toBool(v) && toBool(r);
+            if (isBitwise(v) && isBitwise(r))
+                v = v.toLongLong() & r.toLongLong();
+            else
+                v = toBool(v) && toBool(r);
         }
         return v;
     }
@@ -336,10 +805,16 @@ private:
             if (takeOp(op)) {
                 const QVariant r = additive();
                 int c;
-                // A number against text that reads as a number compares as numbers.
+                // A number against text that reads as a number compares as numbers; a date against
+                // anything as dates (as text "01.05.2019" would sort before "25.04.2019").
                 const bool numeric = (isNumber(l) && isNumber(r)) || (isNumber(l) && readAmount(toText(r))) ||
                                      (isNumber(r) && readAmount(toText(l)));
-                c = numeric ? compareNumbers(l, r) : toText(l).compare(toText(r));
+                if (isDate(l) || isDate(r)) {
+                    const QDateTime a = toDateTime(l), b = toDateTime(r);
+                    c = a < b ? -1 : (b < a ? 1 : 0);
+                } else {
+                    c = numeric ? compareNumbers(l, r) : toText(l).compare(toText(r));
+                }
                 const QLatin1String o(op);
                 if (o == QLatin1String("<>"))
                     return c != 0;
@@ -380,10 +855,23 @@ private:
             if (take(QLatin1Char('*'))) {
                 v = arithmetic('*', v, unary());
             } else if (take(QLatin1Char('/'))) {
-                const double d = toNumber(unary());
-                if (d == 0)
+                const QVariant r = unary();
+                if (toNumber(r) == 0)
                     fail(tr("sıfıra bölme"));
-                v = toNumber(v) / d;
+                v = divide(v, r);
+            } else if (takeWord("div") || takeWord("mod")) {
+                const bool isDiv = m_s.at(m_pos - 1).toLower() == QLatin1Char('v');
+                const char *op = isDiv ? "div" : "mod";
+                const QVariant r = unary();
+                const auto a = wholeNumber(v), b = wholeNumber(r);
+                if (!a || !b)
+                    fail(tr("%1 tam sayı bekler").arg(QLatin1String(op)));
+                if (*b == 0)
+                    fail(tr("sıfıra bölme"));
+                if (*a == std::numeric_limits<qlonglong>::min() && *b == -1)
+                    fail(tr("%1 sonucu aralık dışında").arg(QLatin1String(op)));
+                // Both truncate toward zero: -7 div 2 is -3, -7 mod 2 is -1.
+                v = isDiv ? *a / *b : *a % *b;
             } else {
                 return v;
             }
@@ -402,8 +890,12 @@ private:
     {
         if (take(QLatin1Char('-')))
             return arithmetic('-', qlonglong(0), unary());
-        if (takeWord("not"))
-            return !toBool(unary());
+        if (takeWord("not")) {
+            const QVariant v = unary();
+            if (isBitwise(v))
+                return ~v.toLongLong();
+            return !toBool(v);
+        }
         return primary();
     }
 
@@ -460,6 +952,19 @@ private:
             const QString digits = identifier();
             return QString(QChar(digits.toInt()));
         }
+        if (c == QLatin1Char('[')) {
+            // An open array or a set: Format('%d', [1]), StringReplace(..., [rfReplaceAll]).
+            ++m_pos;
+            QVariantList items;
+            if (!take(QLatin1Char(']'))) {
+                do {
+                    items.append(orExpr());
+                } while (take(QLatin1Char(',')));
+                if (!take(QLatin1Char(']')))
+                    fail(tr("\"]\" eksik"));
+            }
+            return items;
+        }
         if (c == QLatin1Char('(')) {
             ++m_pos;
             QVariant v = orExpr();
@@ -510,6 +1015,10 @@ private:
             return true;
         if (name.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return false;
+        if (name.compare(QLatin1String("rfReplaceAll"), Qt::CaseInsensitive) == 0)
+            return ReplaceAll;
+        if (name.compare(QLatin1String("rfIgnoreCase"), Qt::CaseInsensitive) == 0)
+            return IgnoreCase;
         if (peek(QLatin1Char('(')) && isAggregate(name)) {
             const AggregateCall a = aggregateAt(m_s, m_pos, name, &m_pos);
             if (m_pos < 0)
@@ -531,44 +1040,20 @@ private:
         return reference(name);
     }
 
+    // Set elements by their ordinal, as Pascal numbers them.
+    static constexpr qlonglong ReplaceAll = 0, IgnoreCase = 1;
+
     QVariant call(const QString &name, const QVariantList &args)
     {
-        const auto is = [&](const char *n, int argc) {
-            if (name.compare(QLatin1String(n), Qt::CaseInsensitive) != 0)
-                return false;
-            if (args.size() != argc)
-                fail(tr("%1 %2 değer bekler").arg(QLatin1String(n)).arg(argc));
-            return true;
-        };
-        if (is("FormatFloat", 2))
-            return formatNumber(toText(args[0]), args[1]);
-        if (is("FormatDateTime", 2))
-            return formats::formatDateTime(toText(args[0]), toDateTime(args[1]));
-        if (is("UpperCase", 1) ||
-            (name.compare(QLatin1String("AnsiUpperCase"), Qt::CaseInsensitive) == 0 && args.size() == 1))
-            return formats::toUpperTr(toText(args[0]));
-        if (is("LowerCase", 1) ||
-            (name.compare(QLatin1String("AnsiLowerCase"), Qt::CaseInsensitive) == 0 && args.size() == 1))
-            return formats::toLowerTr(toText(args[0]));
-        if (is("Trim", 1))
-            return toText(args[0]).trimmed();
-        if (is("Copy", 3)) {
-            const QString s = toText(args[0]);
-            const qsizetype from = std::max<qsizetype>(1, qsizetype(toNumber(args[1])));
-            const qsizetype count = std::max<qsizetype>(0, qsizetype(toNumber(args[2])));
-            return s.mid(from - 1, count);
+        std::optional<QVariant> v;
+        try {
+            v = callFunction(name, args);
+        } catch (const AppError &e) {
+            fail(tr("%1: %2").arg(name, e.message()));
         }
-        if (is("IIF", 3))
-            return toBool(args[0]) ? args[1] : args[2];
-        if (is("Length", 1))
-            return qlonglong(toText(args[0]).size());
-        if (is("IntToStr", 1))
-            return QString::number(qlonglong(std::llround(toNumber(args[0]))));
-        if (is("FloatToStr", 1))
-            return formatNumber(QString(), args[0]);
-        if (is("DateToStr", 1))
-            return formats::formatDate(toDateTime(args[0]).date());
-        fail(tr("bilinmeyen işlev '%1'").arg(name));
+        if (!v)
+            fail(tr("bilinmeyen işlev '%1'").arg(name));
+        return *v;
     }
 
     const QString &m_s;
