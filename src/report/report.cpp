@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace report {
 
@@ -50,7 +52,46 @@ private:
         AggregateCall call;
         Accumulator values;
     };
+    // A data band with what belongs to it: its header and footer, the groups around its rows and
+    // the detail bands under it.
+    struct DataNode
+    {
+        const Band *band = nullptr;
+        int level = 1;
+        const Band *header = nullptr;
+        const Band *footer = nullptr;
+        QList<const Band *> groupHeaders; // outermost first
+        QList<const Band *> groupFooters; // beside their headers; null where a group has none
+        QList<int> details;               // into m_nodes
+    };
+    // Where the layout stood, to go back to when a group that should stay together broke.
+    struct Mark
+    {
+        qsizetype pages = 0;
+        qsizetype items = 0;
+        double y = 0;
+        bool body = false;
+        int line = 0;
+        QList<Accumulator> values;
+        qsizetype reprint = 0;
+    };
+    // A data band's rows: its data set's, or RowCount rows without data.
+    struct Rows
+    {
+        DataSet *ds = nullptr;
+        int count = 0;
+        int index = 0;
+    };
     void collectAggregates();
+    void buildTree();
+    void printNode(const DataNode &node);
+    QVariant groupValue(const Band &groupHeader);
+    void rowsFirst(Rows &rows);
+    void rowsNext(Rows &rows);
+    bool rowsEof(const Rows &rows) const;
+    void rowsSeek(Rows &rows, int index);
+    Mark mark() const;
+    void restore(const Mark &m);
     void accumulate(const Band &dataBand);
     void layoutPage(const Page &page);
     void newPage(bool first);
@@ -62,8 +103,6 @@ private:
     // Grows the memos that stretch, moves what stands below them, returns the band's height.
     static double stretch(QList<PreparedItem> &items, const QList<StretchMode> &modes, double bandTop,
                           double height);
-    void printDataBand(const Band &band, const QList<const Band *> &details, const Band *header,
-                       const Band *footer);
     const Band *find(Band::Kind kind) const;
     DataSet *dataSetFor(const QString &name) const;
     QImage image(const QByteArray &data);
@@ -84,6 +123,11 @@ private:
     QHash<const char *, QImage> m_images;
     QList<AggregateSlot> m_aggregates;
     const Band *m_current = nullptr; // the band whose objects are being built
+    QList<DataNode> m_nodes;
+    QList<int> m_roots;
+    QList<const Band *> m_reprint; // headers of the groups being printed that come back on each page
+    // The last row of a data set, read by the footers printed after the cursor moved on.
+    QHash<const DataSet *, QVariantHash> m_held;
 };
 
 QString objectError(const QString &object, const QString &message)
@@ -123,36 +167,22 @@ void Layout::layoutPage(const Page &page)
                      [](const Band *a, const Band *b) { return a->top < b->top; });
     collectAggregates();
 
-    newPage(true);
-    // Headers belong to the data band below them, footers to the one above; details to their master.
-    for (int i = 0; i < m_bands.size(); ++i) {
-        const Band *b = m_bands[i];
-        if (b->kind != Band::Kind::MasterData)
-            continue;
-        const Band *header = nullptr;
-        const Band *footer = nullptr;
-        QList<const Band *> details;
-        for (int j = i - 1; j >= 0 && m_bands[j]->kind != Band::Kind::MasterData; --j) {
-            if (m_bands[j]->kind == Band::Kind::Header) {
-                header = m_bands[j];
-                break;
+    buildTree();
+    // SUM(expr) in a footer sums the rows of the band the footer closes.
+    for (const DataNode &n : std::as_const(m_nodes)) {
+        QList<const Band *> closing = n.groupFooters;
+        closing.append(n.footer);
+        for (AggregateSlot &slot : m_aggregates) {
+            for (const Band *f : std::as_const(closing)) {
+                if (f && slot.container == f->name && slot.call.band.isEmpty())
+                    slot.call.band = n.band->name;
             }
         }
-        for (int j = i + 1; j < m_bands.size() && m_bands[j]->kind != Band::Kind::MasterData; ++j) {
-            if (m_bands[j]->kind == Band::Kind::DetailData)
-                details.append(m_bands[j]);
-            else if (m_bands[j]->kind == Band::Kind::Footer && !footer)
-                footer = m_bands[j];
-            else if (m_bands[j]->kind == Band::Kind::Header)
-                break;
-        }
-        // SUM(expr) in a footer sums the rows of the band the footer closes.
-        for (AggregateSlot &slot : m_aggregates) {
-            if (footer && slot.container == footer->name && slot.call.band.isEmpty())
-                slot.call.band = b->name;
-        }
-        printDataBand(*b, details, header, footer);
     }
+
+    newPage(true);
+    for (int root : std::as_const(m_roots))
+        printNode(m_nodes[root]);
     if (const Band *summary = find(Band::Kind::ReportSummary))
         printBand(*summary);
     finishPage();
@@ -180,6 +210,8 @@ void Layout::newPage(bool first)
     }
     if (const Band *header = find(Band::Kind::PageHeader))
         printBand(*header, true);
+    for (const Band *b : QList<const Band *>(m_reprint))
+        printBand(*b, true);
     m_bodyOnPage = false;
 }
 
@@ -262,7 +294,7 @@ void Layout::collectAggregates()
         }
     };
     for (const Band *b : std::as_const(m_bands))
-        add(b->name, b->objects, b->kind == Band::Kind::Footer);
+        add(b->name, b->objects, b->kind == Band::Kind::Footer || b->kind == Band::Kind::GroupFooter);
     add(QString(), m_page->objects, false);
 }
 
@@ -299,46 +331,270 @@ QVariant Layout::aggregate(const QString &function, const QString &expression, c
     throw AppError(tr("%1 burada kullanılamaz").arg(function));
 }
 
-void Layout::printDataBand(const Band &band, const QList<const Band *> &details, const Band *header,
-                           const Band *footer)
+// Bands relate by their order on the page: headers and group headers belong to the data band
+// below them, group footers close the innermost open group, a detail band stands under the data
+// band above it.
+void Layout::buildTree()
 {
-    DataSet *ds = band.dataSet.isEmpty() ? nullptr : dataSetFor(band.dataSet);
-    const auto rows = [&](const Band &b, DataSet *set, auto &&perRow) {
-        const int saved = m_line;
-        m_line = 0;
-        if (set) {
-            for (set->first(); !set->eof(); set->next()) {
-                ++m_line;
-                accumulate(b);
-                perRow(b);
-            }
-        } else {
-            for (int i = 0; i < b.rowCount; ++i) {
-                ++m_line;
-                accumulate(b);
-                perRow(b);
-            }
+    m_nodes.clear();
+    m_roots.clear();
+    const Band *pendingHeader = nullptr;
+    QList<const Band *> pendingGroups;
+    QList<int> open; // data bands whose footers may still follow, outermost first
+    for (const Band *b : std::as_const(m_bands)) {
+        switch (b->kind) {
+        case Band::Kind::Header:
+            pendingHeader = b;
+            break;
+        case Band::Kind::GroupHeader:
+            pendingGroups.append(b);
+            break;
+        case Band::Kind::MasterData:
+        case Band::Kind::DetailData: {
+            DataNode n;
+            n.band = b;
+            n.level = b->kind == Band::Kind::MasterData ? 1 : 2;
+            n.header = pendingHeader;
+            n.groupHeaders = pendingGroups;
+            n.groupFooters = QList<const Band *>(pendingGroups.size(), nullptr);
+            pendingHeader = nullptr;
+            pendingGroups.clear();
+            while (!open.isEmpty() && m_nodes[open.last()].level >= n.level)
+                open.removeLast();
+            const int index = int(m_nodes.size());
+            m_nodes.append(n);
+            if (open.isEmpty())
+                m_roots.append(index);
+            else
+                m_nodes[open.last()].details.append(index);
+            open.append(index);
+            break;
         }
-        const int printed = m_line;
-        m_line = saved;
-        return printed;
+        case Band::Kind::GroupFooter:
+            for (qsizetype i = open.size() - 1; i >= 0; --i) {
+                DataNode &n = m_nodes[open[i]];
+                const qsizetype free = n.groupFooters.lastIndexOf(nullptr);
+                if (!n.footer && free >= 0) {
+                    n.groupFooters[free] = b;
+                    break;
+                }
+            }
+            break;
+        case Band::Kind::Footer: {
+            // Like brackets: the innermost band with a header; without headers, the outermost.
+            int target = -1;
+            for (qsizetype i = open.size() - 1; i >= 0 && target < 0; --i) {
+                if (!m_nodes[open[i]].footer && m_nodes[open[i]].header)
+                    target = open[i];
+            }
+            for (qsizetype i = 0; i < open.size() && target < 0; ++i) {
+                if (!m_nodes[open[i]].footer)
+                    target = open[i];
+            }
+            if (target >= 0)
+                m_nodes[target].footer = b;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Layout::rowsFirst(Rows &rows)
+{
+    rows.index = 0;
+    if (rows.ds)
+        rows.ds->first();
+}
+
+void Layout::rowsNext(Rows &rows)
+{
+    ++rows.index;
+    if (rows.ds)
+        rows.ds->next();
+}
+
+bool Layout::rowsEof(const Rows &rows) const
+{
+    return rows.ds ? rows.ds->eof() : rows.index >= rows.count;
+}
+
+void Layout::rowsSeek(Rows &rows, int index)
+{
+    rowsFirst(rows);
+    while (rows.index < index && !rowsEof(rows))
+        rowsNext(rows);
+}
+
+Layout::Mark Layout::mark() const
+{
+    Mark m;
+    m.pages = m_pages.size();
+    m.items = m_pages.last().items.size();
+    m.y = m_y;
+    m.body = m_bodyOnPage;
+    m.line = m_line;
+    for (const AggregateSlot &slot : m_aggregates)
+        m.values.append(slot.values);
+    m.reprint = m_reprint.size();
+    return m;
+}
+
+void Layout::restore(const Mark &m)
+{
+    m_pages.resize(m.pages);
+    m_pages.last().items.resize(m.items);
+    m_y = m.y;
+    m_bodyOnPage = m.body;
+    m_line = m.line;
+    for (qsizetype i = 0; i < m_aggregates.size(); ++i)
+        m_aggregates[i].values = m.values[i];
+    m_reprint.resize(m.reprint);
+}
+
+QVariant Layout::groupValue(const Band &groupHeader)
+{
+    QString c = groupHeader.condition.trimmed();
+    if (c.startsWith(QLatin1Char('[')) && c.endsWith(QLatin1Char(']')))
+        c = c.mid(1, c.size() - 2).trimmed();
+    if (c.isEmpty())
+        return {};
+    // Usually just a field, written without brackets; data set names may hold blanks.
+    static const QRegularExpression fieldOnly(
+        QStringLiteral(R"re(^<?\s*([^<>"\[\]]+?)\s*\.\s*"([^"]+)"\s*>?$)re"));
+    try {
+        const QRegularExpressionMatch m = fieldOnly.match(c);
+        if (m.hasMatch())
+            return field(m.captured(1), m.captured(2));
+        return evaluate(c, *this);
+    } catch (const AppError &e) {
+        const QString file = QFileInfo(m_report.fileName()).fileName();
+        throw AppError(objectError(groupHeader.name, e.message()) +
+                       (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
+    }
+}
+
+namespace {
+bool sameGroup(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return displayText(a) == displayText(b);
+}
+} // namespace
+
+void Layout::printNode(const DataNode &n)
+{
+    const Band &band = *n.band;
+    Rows rows{band.dataSet.isEmpty() ? nullptr : dataSetFor(band.dataSet), band.rowCount, 0};
+    const int savedLine = m_line;
+    m_line = 0;
+    rowsFirst(rows);
+    if (rowsEof(rows)) {
+        m_line = savedLine;
+        return;
+    }
+    const qsizetype reprintBefore = m_reprint.size();
+    if (n.header) {
+        printBand(*n.header);
+        if (n.header->reprintOnNewPage)
+            m_reprint.append(n.header);
+    }
+    const int groups = int(n.groupHeaders.size());
+    const bool holds = groups > 0 || n.footer;
+    QVariantList prev;
+    QVariantHash last; // the row printed last, for the footers
+    const auto endGroups = [&](int from) {
+        if (rows.ds)
+            m_held.insert(rows.ds, last);
+        for (int k = groups - 1; k >= from; --k) {
+            if (n.groupFooters[k])
+                printBand(*n.groupFooters[k]);
+            if (n.groupHeaders[k]->reprintOnNewPage)
+                m_reprint.removeOne(n.groupHeaders[k]);
+        }
+        m_held.remove(rows.ds);
     };
-    bool headerDone = false;
-    const int printed = rows(band, ds, [&](const Band &b) {
-        if (!headerDone && header) {
-            printBand(*header);
-            headerDone = true;
+    // The outermost group that keeps together: where it began, to begin it again on a new page.
+    int keepLevel = -1;
+    int keepRow = 0;
+    int retriedRow = -1;
+    bool resumed = false; // back at a group's first row: what ended before it has printed
+    QVariantList keepPrev;
+    Mark keepMark;
+    for (;;) {
+        const bool end = rowsEof(rows);
+        QVariantList cur;
+        int changed = prev.isEmpty() ? 0 : groups;
+        if (end) {
+            changed = 0;
+        } else {
+            for (const Band *gh : n.groupHeaders)
+                cur.append(groupValue(*gh));
+            for (int k = 0; k < groups && !prev.isEmpty(); ++k) {
+                if (!sameGroup(cur[k], prev[k])) {
+                    changed = k;
+                    break;
+                }
+            }
         }
-        if (b.startNewPage && m_line > 1)
+        if (!prev.isEmpty() && changed < groups && !std::exchange(resumed, false)) {
+            endGroups(changed);
+            if (keepLevel >= changed) {
+                // The group broke across pages: start it on a fresh page, once.
+                const bool broke = m_pages.size() > keepMark.pages && keepMark.body;
+                keepLevel = -1;
+                if (broke && retriedRow != keepRow) {
+                    retriedRow = keepRow;
+                    restore(keepMark);
+                    newPage(false);
+                    rowsSeek(rows, keepRow);
+                    prev = keepPrev;
+                    resumed = true;
+                    continue;
+                }
+            }
+        }
+        if (end)
+            break;
+        for (int k = changed; k < groups; ++k) {
+            const Band *gh = n.groupHeaders[k];
+            if (gh->keepTogether && keepLevel < 0) {
+                keepLevel = k;
+                keepRow = rows.index;
+                keepPrev = prev;
+                keepMark = mark();
+            }
+            if (gh->startNewPage && !prev.isEmpty())
+                newPage(false);
+            printBand(*gh);
+            if (gh->reprintOnNewPage)
+                m_reprint.append(gh);
+        }
+        prev = cur;
+        ++m_line;
+        accumulate(band);
+        if (band.startNewPage && m_line > 1)
             newPage(false);
-        printBand(b);
-        for (const Band *d : details) {
-            DataSet *dds = d->dataSet.isEmpty() ? nullptr : dataSetFor(d->dataSet);
-            rows(*d, dds, [&](const Band &db) { printBand(db); });
+        printBand(band);
+        for (int d : n.details)
+            printNode(m_nodes[d]);
+        if (holds && rows.ds) {
+            last.clear();
+            for (const QString &f : rows.ds->fieldNames())
+                last.insert(f.toCaseFolded(), rows.ds->value(f));
         }
-    });
-    if (printed > 0 && footer)
-        printBand(*footer);
+        rowsNext(rows);
+    }
+    if (n.footer) {
+        if (rows.ds)
+            m_held.insert(rows.ds, last);
+        printBand(*n.footer);
+        m_held.remove(rows.ds);
+    }
+    m_reprint.resize(reprintBefore);
+    m_line = savedLine;
 }
 
 DataSet *Layout::dataSetFor(const QString &name) const
@@ -475,6 +731,14 @@ QVariant Layout::variable(const QString &name)
 QVariant Layout::field(const QString &dataSet, const QString &field)
 {
     DataSet *ds = dataSetFor(dataSet);
+    if (!m_held.isEmpty()) {
+        const auto held = m_held.constFind(ds);
+        if (held != m_held.cend()) {
+            const auto it = held->constFind(field.toCaseFolded());
+            if (it != held->cend())
+                return *it;
+        }
+    }
     QVariant v = ds->value(field);
     if (!v.isValid() && !ds->fieldNames().contains(field, Qt::CaseInsensitive))
         throw AppError(tr("\"%1\" veri kümesinde \"%2\" alanı yok.").arg(m_t.dataSetName(dataSet), field));

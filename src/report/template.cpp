@@ -66,6 +66,10 @@ QString bandKindTag(Band::Kind kind)
         return QStringLiteral("TfrxReportSummary");
     case Band::Kind::Child:
         return QStringLiteral("TfrxChild");
+    case Band::Kind::GroupHeader:
+        return QStringLiteral("TfrxGroupHeader");
+    case Band::Kind::GroupFooter:
+        return QStringLiteral("TfrxGroupFooter");
     }
     return {};
 }

@@ -120,7 +120,9 @@ struct Band
         Footer,
         PageFooter,
         ReportSummary,
-        Child
+        Child,
+        GroupHeader,
+        GroupFooter
     };
     Kind kind = Kind::MasterData;
     QString name;
@@ -131,6 +133,10 @@ struct Band
     bool stretched = false; // grows with memos that stretch
     QString child;          // name of the child band printed after this one
     bool visible = true;
+    // Group header: a new group starts where this expression (or DataSet."FIELD") changes.
+    QString condition;
+    bool keepTogether = false;     // group header: the whole group on one page when it fits one
+    bool reprintOnNewPage = false; // group header, header: printed again at the top of each page
 
     QList<Object> objects;
     Attributes attributes;

@@ -162,9 +162,10 @@ const QMap<QString, Band::Kind> &bandTags()
 {
     static const QMap<QString, Band::Kind> tags = [] {
         QMap<QString, Band::Kind> m;
-        for (Band::Kind k : {Band::Kind::ReportTitle, Band::Kind::PageHeader, Band::Kind::Header,
-                             Band::Kind::MasterData, Band::Kind::DetailData, Band::Kind::Footer,
-                             Band::Kind::PageFooter, Band::Kind::ReportSummary, Band::Kind::Child})
+        for (Band::Kind k :
+             {Band::Kind::ReportTitle, Band::Kind::PageHeader, Band::Kind::Header, Band::Kind::MasterData,
+              Band::Kind::DetailData, Band::Kind::Footer, Band::Kind::PageFooter, Band::Kind::ReportSummary,
+              Band::Kind::Child, Band::Kind::GroupHeader, Band::Kind::GroupFooter})
             m.insert(bandKindTag(k), k);
         return m;
     }();
@@ -423,10 +424,11 @@ const QStringList &pageKnown()
 const QStringList &bandKnown()
 {
     static const QStringList k = {
-        QStringLiteral("Name"),        QStringLiteral("Left"),     QStringLiteral("Top"),
-        QStringLiteral("Width"),       QStringLiteral("Height"),   QStringLiteral("DataSet"),
-        QStringLiteral("DataSetName"), QStringLiteral("RowCount"), QStringLiteral("StartNewPage"),
-        QStringLiteral("Stretched"),   QStringLiteral("Child"),    QStringLiteral("Visible")};
+        QStringLiteral("Name"),        QStringLiteral("Left"),         QStringLiteral("Top"),
+        QStringLiteral("Width"),       QStringLiteral("Height"),       QStringLiteral("DataSet"),
+        QStringLiteral("DataSetName"), QStringLiteral("RowCount"),     QStringLiteral("StartNewPage"),
+        QStringLiteral("Stretched"),   QStringLiteral("Child"),        QStringLiteral("Visible"),
+        QStringLiteral("Condition"),   QStringLiteral("KeepTogether"), QStringLiteral("ReprintOnNewPage")};
     return k;
 }
 
@@ -515,6 +517,9 @@ Band Reader::readBand(Band::Kind kind)
     b.stretched = boolean(a, "Stretched", false);
     b.child = a.value(QStringLiteral("Child")).value_or(QString());
     b.visible = boolean(a, "Visible", true);
+    b.condition = a.value(QStringLiteral("Condition")).value_or(QString());
+    b.keepTogether = boolean(a, "KeepTogether", false);
+    b.reprintOnNewPage = boolean(a, "ReprintOnNewPage", false);
 
     while (m_xml.readNextStartElement()) {
         const QString tag = m_xml.name().toString();
@@ -737,6 +742,9 @@ void writeBand(QXmlStreamWriter &w, const Template &t, const Band &b)
     s.boolean(QStringLiteral("Stretched"), b.stretched, false);
     s.text(QStringLiteral("Child"), b.child);
     s.boolean(QStringLiteral("Visible"), b.visible, true);
+    s.text(QStringLiteral("Condition"), b.condition);
+    s.boolean(QStringLiteral("KeepTogether"), b.keepTogether, false);
+    s.boolean(QStringLiteral("ReprintOnNewPage"), b.reprintOnNewPage, false);
     w.writeStartElement(bandKindTag(b.kind));
     writeAttributes(w, s.result());
     for (const Object &o : b.objects)
