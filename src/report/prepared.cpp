@@ -35,6 +35,7 @@ PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, con
         item.wordWrap = o.wordWrap;
         item.gapX = pxToMm(o.gapX);
         item.gapY = pxToMm(o.gapY);
+        item.lineSpacing = pxToMm(o.lineSpacing);
         break;
     }
     return item;

@@ -24,6 +24,7 @@ struct PreparedItem
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
     double gapX = 0, gapY = 0; // mm
+    double lineSpacing = 0;    // mm between lines
 
     int frameTyp = 0;
     double frameWidth = 0; // mm

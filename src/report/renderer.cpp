@@ -84,12 +84,26 @@ void drawFrame(QPainter &p, const PreparedItem &item)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-// A memo's text laid out in layout units: one QTextLayout a paragraph, lines stacked.
+// A memo's text laid out in layout units: one QTextLayout a paragraph, lines stacked at the
+// designed pitch.
 struct TextBlock
 {
+    struct Line
+    {
+        QTextLine line;
+        double top = 0, height = 0; // without the spacing below
+    };
     std::vector<std::unique_ptr<QTextLayout>> layouts;
-    double height = 0;
+    std::vector<Line> lines;
+    double height = 0; // the first line's top to the last one's bottom
 };
+
+constexpr double UnitsPerPx = 8; // layout units per pixel at 96 dpi
+
+double wholePx(double units)
+{
+    return std::round(units / UnitsPerPx) * UnitsPerPx;
+}
 
 TextBlock layoutText(const PreparedItem &item, double widthMm)
 {
@@ -113,8 +127,13 @@ TextBlock layoutText(const PreparedItem &item, double widthMm)
     }
     option.setUseDesignMetrics(true);
 
+    // The templates were designed on a 96 dpi canvas whose font metrics are whole pixels: a line
+    // is its ascent and descent, each rounded to a pixel, then the memo's line spacing. Free fonts
+    // keep the metrics of the fonts they stand for, so the lines keep the designed pitch.
+    const double spacing = std::max(0.0, item.lineSpacing * LayoutUnitsPerMm);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     TextBlock block;
+    double y = 0;
     for (const QString &para : item.text.split(lineBreak)) {
         auto layout = std::make_unique<QTextLayout>(para, font);
         layout->setTextOption(option);
@@ -122,12 +141,18 @@ TextBlock layoutText(const PreparedItem &item, double widthMm)
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(width);
-            line.setPosition(QPointF(0, block.height));
-            block.height += line.height();
+            const double ascent = wholePx(line.ascent());
+            const double height = ascent + wholePx(line.descent());
+            // The baseline stands a whole pixel ascent below the line's top.
+            line.setPosition(QPointF(0, y + ascent - line.ascent()));
+            block.lines.push_back({line, y, height});
+            y += height + spacing;
         }
         layout->endLayout();
         block.layouts.push_back(std::move(layout));
     }
+    if (!block.lines.empty())
+        block.height = block.lines.back().top + block.lines.back().height;
     return block;
 }
 
@@ -139,22 +164,29 @@ void drawText(QPainter &p, const PreparedItem &item)
     const QRectF r = item.rect.adjusted(item.gapX, item.gapY, -item.gapX, -item.gapY);
     const double height = r.height() * LayoutUnitsPerMm;
     const TextBlock block = layoutText(item, r.width());
-    const double y = block.height;
+    constexpr double tolerance = 1; // an eighth of a pixel
+    const bool overflows = block.height > height + tolerance;
     double top = 0;
-    if (item.vAlign == VAlign::Center)
-        top = (height - y) / 2;
-    else if (item.vAlign == VAlign::Bottom)
-        top = height - y;
+    if (!overflows && item.vAlign == VAlign::Center)
+        top = (height - block.height) / 2;
+    else if (!overflows && item.vAlign == VAlign::Bottom)
+        top = height - block.height;
 
     p.save();
     p.translate(r.topLeft());
     p.scale(1 / LayoutUnitsPerMm, 1 / LayoutUnitsPerMm);
-    if (y > height + 1 || !item.wordWrap)
+    // A first line taller than its box shows as far as the box goes; after it, only lines that
+    // fit whole are drawn, never the top of one cut off.
+    if (overflows || !item.wordWrap)
         p.setClipRect(QRectF(-item.gapX * LayoutUnitsPerMm, -item.gapY * LayoutUnitsPerMm,
                              item.rect.width() * LayoutUnitsPerMm, item.rect.height() * LayoutUnitsPerMm));
     p.setPen(item.font.color.isValid() ? item.font.color : QColor(Qt::black));
-    for (const auto &layout : block.layouts)
-        layout->draw(&p, QPointF(0, top));
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const TextBlock::Line &line = block.lines[i];
+        if (i > 0 && line.top + line.height > height + tolerance)
+            break;
+        line.line.draw(&p, QPointF(0, top));
+    }
     p.restore();
 }
 

@@ -85,6 +85,7 @@ struct Object
     QString formatStr;
     double gapX = 2, gapY = 1;
     StretchMode stretchMode = StretchMode::None;
+    double lineSpacing = 2; // px between lines, below each line's own height
 
     // All drawn objects
     int frameTyp = 0; // frame bits

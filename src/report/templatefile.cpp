@@ -462,7 +462,8 @@ const QStringList &objectKnown()
                                   QStringLiteral("Picture.PropData"),
                                   QStringLiteral("KeepAspectRatio"),
                                   QStringLiteral("Stretched"),
-                                  QStringLiteral("StretchMode")};
+                                  QStringLiteral("StretchMode"),
+                                  QStringLiteral("LineSpacing")};
     return k;
 }
 
@@ -571,6 +572,7 @@ Object Reader::readObject(Object::Kind kind)
     o.gapX = number(a, "GapX", 2);
     o.gapY = number(a, "GapY", 1);
     o.stretchMode = enumValue(StretchModes, a, "StretchMode", StretchMode::None);
+    o.lineSpacing = number(a, "LineSpacing", 2);
     o.shape = enumValue(Shapes, a, "Shape", 0);
     if (const auto pic = a.value(QStringLiteral("Picture.PropData")))
         o.picture = decodePicture(pic->toLatin1());
@@ -695,6 +697,7 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
         s.number(QStringLiteral("GapX"), o.gapX, 2);
         s.number(QStringLiteral("GapY"), o.gapY, 1);
         s.enumeration(QStringLiteral("StretchMode"), StretchModes, o.stretchMode, StretchMode::None);
+        s.number(QStringLiteral("LineSpacing"), o.lineSpacing, 2);
         s.text(QStringLiteral("Text"), o.text);
     }
     if (o.kind == Object::Kind::Shape)
