@@ -1,6 +1,7 @@
 #include "report/designer/designdocument.h"
 
 #include "config/errors.h"
+#include "report/renderer.h"
 #include "report/templatefile.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -678,6 +680,24 @@ Object DesignDocument::newFieldObject(const QString &expression)
     return o;
 }
 
+void DesignDocument::dropField(const QString &expression, const QPointF &atMm, double gridMm)
+{
+    Object o = newFieldObject(expression);
+    QPointF baseline = atMm;
+    std::optional<QLineF> line;
+    if (hasScan())
+        line = blankLineAt(QImage::fromData(page().backPicture),
+                           QSizeF(page().paperWidth, page().paperHeight), atMm);
+    if (line) {
+        baseline = line->p1();
+        o.width = mmToPx(line->length());
+    } else if (gridMm > 0) {
+        baseline = QPointF(std::round(atMm.x() / gridMm) * gridMm, std::round(atMm.y() / gridMm) * gridMm);
+    }
+    // The band is the one under the drop, even where the text's top reaches above it.
+    addObject(o, baseline - QPointF(0, baselineOffsetMm(o)), bandAt(atMm.y()));
+}
+
 QString DesignDocument::uniqueName(const QString &prefix) const
 {
     int highest = 0;
@@ -721,7 +741,11 @@ void DesignDocument::ensureDataSet(Template &t, const QString &name)
 
 void DesignDocument::addObject(Object o, const QPointF &atMm)
 {
-    const int b = bandAt(atMm.y());
+    addObject(std::move(o), atMm, bandAt(atMm.y()));
+}
+
+void DesignDocument::addObject(Object o, const QPointF &atMm, int b)
+{
     const QPointF at = atMm - origin(b);
     o.left = mmToPx(at.x());
     o.top = mmToPx(at.y());
@@ -988,6 +1012,94 @@ std::optional<ScanPlacement> alignByTwoPoints(const ScanPlacement &current, cons
     // Both marks weigh the same: a small error in one typed point is shared, not left on one.
     const QPointF at = ((real1 - u1 * width) + (real2 - u2 * width)) / 2;
     return ScanPlacement{at.x(), at.y(), width};
+}
+
+std::optional<QLineF> blankLineAt(const QImage &paper, const QSizeF &paperMm, const QPointF &atMm)
+{
+    if (paper.isNull() || paperMm.width() <= 0 || paperMm.height() <= 0)
+        return std::nullopt;
+    const QImage img = paper.convertToFormat(QImage::Format_Grayscale8);
+    const double sx = img.width() / paperMm.width(), sy = img.height() / paperMm.height();
+    const auto dark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && img.constScanLine(y)[x] < 128;
+    };
+    const int cx = int(atMm.x() * sx), cy = int(atMm.y() * sy);
+    const int reachY = std::max(1, qRound(1.5 * sy));    // the cursor may be a little off the line
+    const int reachX = std::max(1, qRound(0.5 * sx));    // or between two dots of a dotted one
+    const int maxGap = std::max(1, qRound(1.0 * sx));    // dots further apart are not one line
+    const int minLength = qRound(8 * sx);                // shorter runs are letters, not blanks
+    const int clearance = std::max(2, qRound(1.2 * sy)); // a line, not text or a filled box
+    // Rows nearest the cursor first: cy, cy + 1, cy - 1, cy + 2...
+    for (int i = 0; i <= 2 * reachY; ++i) {
+        {
+            const int y = cy + (i % 2 ? 1 : -1) * ((i + 1) / 2);
+            int x0 = -1;
+            for (int e = 0; e <= reachX && x0 < 0; ++e) {
+                if (dark(cx + e, y))
+                    x0 = cx + e;
+                else if (dark(cx - e, y))
+                    x0 = cx - e;
+            }
+            if (x0 < 0)
+                continue;
+            int left = x0, right = x0, inked = 1;
+            for (int x = x0 - 1, gap = 0; x >= 0 && gap <= maxGap; --x) {
+                if (dark(x, y)) {
+                    left = x;
+                    gap = 0;
+                    ++inked;
+                } else {
+                    ++gap;
+                }
+            }
+            for (int x = x0 + 1, gap = 0; x < img.width() && gap <= maxGap; ++x) {
+                if (dark(x, y)) {
+                    right = x;
+                    gap = 0;
+                    ++inked;
+                } else {
+                    ++gap;
+                }
+            }
+            const int length = right - left + 1;
+            if (length < minLength || inked < length * 0.4)
+                continue;
+            int top = y;
+            while (dark(x0, top - 1) && y - top < clearance)
+                --top;
+            int bottom = y;
+            while (dark(x0, bottom + 1) && bottom - y < clearance)
+                ++bottom;
+            const auto coverage = [&](int row) {
+                int n = 0;
+                for (int x = left; x <= right; ++x)
+                    n += dark(x, row);
+                return double(n) / length;
+            };
+            if (coverage(top - clearance) > 0.3 || coverage(bottom + clearance) > 0.3)
+                continue;
+            return QLineF(left / sx, top / sy, (right + 1) / sx, top / sy);
+        }
+    }
+    return std::nullopt;
+}
+
+double baselineOffsetMm(const Object &o)
+{
+    // Laid out as the renderer lays out a memo's first line.
+    QTextLayout layout(QStringLiteral("E"), layoutFont(o.font));
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double ascent = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        ascent = line.ascent();
+    }
+    layout.endLayout();
+    return pxToMm(o.gapY) + ascent / LayoutUnitsPerMm;
 }
 
 bool isLandscape(const Page &page)

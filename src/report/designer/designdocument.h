@@ -2,6 +2,8 @@
 
 #include "report/template.h"
 
+#include <QImage>
+#include <QLineF>
 #include <QObject>
 #include <QRectF>
 #include <QString>
@@ -106,6 +108,10 @@ public:
     static Object newObject(Object::Kind kind);
     // A text object holding a field or variable, as dropped from the field list.
     static Object newFieldObject(const QString &expression);
+    // A field dropped at a point of the paper: its text's baseline lies on the point, or on the
+    // blank line of the scan there, whose length it then takes. gridMm > 0 rounds a point that
+    // finds no line to the grid.
+    void dropField(const QString &expression, const QPointF &atMm, double gridMm = 0);
     void addBand(Band::Kind kind);
 
     QByteArray copySelection() const; // template XML holding the selected objects
@@ -141,6 +147,7 @@ private:
         QByteArray scanOriginal;
         ScanPlacement scanPlacement;
     };
+    void addObject(Object o, const QPointF &atMm, int band);
     State state() const;
     void restore(const State &s);
     void push(const QString &text, State after);
@@ -166,6 +173,14 @@ QString bandCaption(Band::Kind kind);
 std::optional<ScanPlacement> alignByTwoPoints(const ScanPlacement &current, const QPointF &seen1,
                                               const QPointF &real1, const QPointF &seen2,
                                               const QPointF &real2);
+
+// The dark horizontal run of a scanned form under or just around a point (mm on the paper the
+// picture covers): a blank line to write on, solid or dotted. Its top edge, from its left end to
+// its right end, in mm; nullopt where there is none.
+std::optional<QLineF> blankLineAt(const QImage &paper, const QSizeF &paperMm, const QPointF &atMm);
+
+// From a text object's top to its first line's baseline, in mm, as the renderer lays it out.
+double baselineOffsetMm(const Object &o);
 
 bool isLandscape(const Page &page);
 void setOrientation(Page &page, bool landscape);

@@ -874,11 +874,7 @@ void DesignView::dropEvent(QDropEvent *event)
     if (!event->mimeData()->hasFormat(mimeType()))
         return;
     const QString text = QString::fromUtf8(event->mimeData()->data(mimeType()));
-    QPointF mm = toMm(event->position());
-    if (m_snap)
-        mm = QPointF(std::round(mm.x() / m_gridStep) * m_gridStep,
-                     std::round(mm.y() / m_gridStep) * m_gridStep);
-    m_doc->addObject(DesignDocument::newFieldObject(text), mm);
+    m_doc->dropField(text, toMm(event->position()), m_snap ? m_gridStep : 0);
     event->setDropAction(Qt::CopyAction);
     event->accept();
     setFocus();

@@ -172,7 +172,12 @@ private slots:
         QCOMPARE(doc.page().bands[0].objects[2].text, QStringLiteral("[Senet_Yazi]"));
         QCOMPARE(borclu.font.name, QStringLiteral("Arial"));
         QCOMPARE(borclu.font.pointSize(), 9.75); // Font.Height -13: 10 pt as the format rounds it
-        QCOMPARE(doc.objectRect({0, 0}).topLeft(), QPointF(30, 14));
+        // The text stands on the drop point: its baseline there, not its top.
+        const double top0 = 14 - baselineOffsetMm(borclu);
+        QVERIFY(top0 > 10 && top0 < 14);
+        QCOMPARE(doc.objectRect({0, 0}).left(), 30.0);
+        QCOMPARE(doc.objectRect({0, 0}).top(), top0);
+        const auto topIs = [&](double mm) { return std::abs(doc.objectRect({0, 0}).top() - mm) < 1e-6; };
 
         // Select the debtor by a click and move it: 1 mm right, 0.1 mm down.
         QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, centreOf(w, {0, 0}));
@@ -180,18 +185,18 @@ private slots:
         QTest::keyClick(w.view(), Qt::Key_Right);
         QTest::keyClick(w.view(), Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(doc.objectRect({0, 0}).left(), 31.0);
-        QCOMPARE(qRound(doc.objectRect({0, 0}).top() * 1000), 14100);
+        QVERIFY(topIs(top0 + 0.1));
 
         QAction *undo = w.action(QStringLiteral("geriAl"));
         QAction *redo = w.action(QStringLiteral("yinele"));
         undo->trigger();
-        QCOMPARE(qRound(doc.objectRect({0, 0}).top() * 1000), 14000);
+        QVERIFY(topIs(top0));
         QCOMPARE(doc.objectRect({0, 0}).left(), 31.0);
         undo->trigger();
         QCOMPARE(doc.objectRect({0, 0}).left(), 30.0);
         redo->trigger();
         redo->trigger();
-        QCOMPARE(qRound(doc.objectRect({0, 0}).top() * 1000), 14100);
+        QVERIFY(topIs(top0 + 0.1));
         QVERIFY(w.windowTitle().endsWith(QStringLiteral(" *")));
 
         QVERIFY(w.save());
@@ -231,7 +236,7 @@ private slots:
         const PreparedItem &item = report.pages().first().items.first();
         QCOMPARE(item.text, QStringLiteral("Ayşe Yılmaz"));
         QVERIFY(std::abs(item.rect.left() - 31.0) < 1e-6);
-        QVERIFY(std::abs(item.rect.top() - 14.1) < 1e-6);
+        QVERIFY(std::abs(item.rect.top() - (top0 + 0.1)) < 1e-6);
     }
 
     // What the designer does not touch stays in the file as it was: an untouched template saves
@@ -817,7 +822,8 @@ private slots:
         const Object &copy = doc.page().bands[0].objects[1];
         QCOMPARE(copy.text, QStringLiteral("[Fr_Senet.\"BORCLU\"]"));
         QVERIFY(copy.name != doc.page().bands[0].objects[0].name);
-        QVERIFY(near(doc.objectRect({0, 1}).topLeft(), QPointF(32, 17))); // not hiding the original
+        QVERIFY(near(doc.objectRect({0, 1}).topLeft(),
+                     doc.objectRect({0, 0}).topLeft() + QPointF(2, 2))); // not hiding the original
         QCOMPARE(doc.selection(), Selection({{0, 1}}));
 
         QTest::keyClick(w.view(), Qt::Key_Delete);
@@ -842,9 +848,10 @@ private slots:
         const int data = 1 - title;
         QCOMPARE(doc.bandRect(title).top(), 10.0);
         QCOMPARE(doc.bandRect(data).top(), 20.0);
-        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 12));
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 16));
         QCOMPARE(doc.selection(), Selection({{title, 0}}));
         const QPointF grab = doc.objectRect({title, 0}).center();
+        const double movedTop = std::round(doc.objectRect({title, 0}).top() + 16); // onto the 1 mm grid
         QWidget *vp = w.view()->viewport();
         QTest::mousePress(vp, Qt::LeftButton, {}, w.view()->toView(grab));
         QTest::mouseMove(vp, w.view()->toView(grab + QPointF(0, 8)));
@@ -852,8 +859,8 @@ private slots:
         QTest::mouseRelease(vp, Qt::LeftButton, {}, w.view()->toView(grab + QPointF(0, 16)));
         QCOMPARE(doc.page().bands[title].objects.size(), 0);
         QCOMPARE(doc.page().bands[data].objects.size(), 1);
-        QCOMPARE(doc.objectRect({data, 0}).topLeft(), QPointF(30, 28));
-        QCOMPARE(doc.page().bands[data].objects[0].top, mmToPx(8));
+        QCOMPARE(doc.objectRect({data, 0}).topLeft(), QPointF(30, movedTop));
+        QCOMPARE(doc.page().bands[data].objects[0].top, mmToPx(movedTop - 20));
     }
 
     void geometryBoxes_data()
@@ -1243,6 +1250,119 @@ private slots:
         }
         QTRY_VERIFY(!w.findChild<QDialog *>(QStringLiteral("ikiNoktaHizala")));
         QCOMPARE(doc.undoStack()->undoText(), QStringLiteral("Taramayı yerleştir"));
+    }
+
+    // A field dropped on a blank line of the scan stands on the line and is as long as the line;
+    // elsewhere its baseline is the drop point and it is 50 mm long. What prints is checked by its
+    // ink: the bottom of capital letters is the baseline.
+    void droppedFieldStandsOnTheBlankLine_data()
+    {
+        QTest::addColumn<QPointF>("drop");       // mm
+        QTest::addColumn<int>("line");           // which drawn line it should find, -1 none
+        QTest::addColumn<QPointF>("expectedAt"); // baseline's left end without a line
+        QTest::newRow("düz çizginin üstü") << QPointF(60, 39.6) << 0 << QPointF();
+        QTest::newRow("düz çizginin içi") << QPointF(140, 40.1) << 0 << QPointF();
+        QTest::newRow("düz çizginin az altı") << QPointF(90, 41.2) << 0 << QPointF();
+        QTest::newRow("noktalı çizgi") << QPointF(50.3, 70.1) << 1 << QPointF();
+        QTest::newRow("boş yer") << QPointF(160, 20) << -1 << QPointF(160, 20);
+        QTest::newRow("yazının üstü") << QPointF(12, 55.8) << -1 << QPointF(12, 56);
+    }
+    void droppedFieldStandsOnTheBlankLine()
+    {
+        QFETCH(QPointF, drop);
+        QFETCH(int, line);
+        QFETCH(QPointF, expectedAt);
+        // A note form scanned at 10 pixels a millimetre: a solid line, a dotted line and a label.
+        constexpr int PerMm = 10;
+        QImage scan(210 * PerMm, 99 * PerMm, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QList<QLineF> drawn; // the lines' top edges, mm
+        {
+            QPainter p(&scan);
+            p.fillRect(QRect(30 * PerMm, 40 * PerMm, 120 * PerMm, 3), Qt::black);
+            drawn.append(QLineF(30, 40, 150, 40));
+            int x = 20 * PerMm, last = x;
+            for (; x + 4 <= 100 * PerMm; x += 8) {
+                p.fillRect(QRect(x, 70 * PerMm, 4, 4), Qt::black);
+                last = x + 4;
+            }
+            drawn.append(QLineF(20, 70, double(last) / PerMm, 70));
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPixelSize(40);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(10 * PerMm, 57 * PerMm), QStringLiteral("Borçlu Adı Soyadı"));
+        }
+        scan.setDotsPerMeterX(PerMm * 1000);
+        scan.setDotsPerMeterY(PerMm * 1000);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        scan.save(&buffer, "PNG");
+
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        doc.change(QStringLiteral("kağıt"), [](Template &t) {
+            t.pages[0].paperWidth = 210;
+            t.pages[0].paperHeight = 99;
+        });
+        doc.setScan(png);
+        QVERIFY(std::abs(doc.scanPlacement().width - 210) < 1e-6); // at its scanned size, over the paper
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.view()->setZoom(2);
+        DesignView *v = w.view();
+        const QPoint at = v->toView(drop);
+        v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + at.x() -
+                                           v->viewport()->width() / 2);
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + at.y() -
+                                         v->viewport()->height() / 2);
+        dropField(w, QStringLiteral("BORCLU"), drop);
+        QCOMPARE(doc.page().objects.size(), 1);
+        const QRectF r = doc.objectRect({-1, 0});
+        const Object &o = doc.page().objects.first();
+
+        const QLineF expected = line >= 0 ? drawn[line] : QLineF(expectedAt, expectedAt + QPointF(50, 0));
+        const double tolerance = line >= 0 ? 0.11 : 1e-6;
+        QVERIFY2(std::abs(r.left() - expected.x1()) <= tolerance &&
+                     std::abs(r.width() - expected.length()) <= 0.21,
+                 qPrintable(QStringLiteral("%1 + %2 instead of %3 + %4")
+                                .arg(r.left())
+                                .arg(r.width())
+                                .arg(expected.x1())
+                                .arg(expected.length())));
+        QVERIFY(std::abs(r.top() + baselineOffsetMm(o) - expected.y1()) <= tolerance);
+
+        // Printed with a debtor in capitals, the letters' bottom is on the line.
+        Report report;
+        report.setTemplate(doc.tmpl());
+        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("EEEEEE")}});
+        report.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+        QVERIFY2(report.prepare(), qPrintable(report.errorText()));
+        constexpr int Print = 20; // pixels a millimetre
+        QImage printed(210 * Print, 99 * Print, QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        {
+            QPainter p(&printed);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(Print, Print);
+            renderPage(p, report.pages().first(), RenderOptions{false, false, -1});
+        }
+        int lowest = -1;
+        for (int y = int(r.top() * Print); y < int(r.bottom() * Print) + 1; ++y) {
+            for (int x = int(r.left() * Print) + 2; x < int(r.right() * Print) - 2; ++x) {
+                if (qGray(printed.pixel(x, y)) < 128)
+                    lowest = y;
+            }
+        }
+        QVERIFY(lowest > 0);
+        const double inkBottom = (lowest + 1.0) / Print;
+        QVERIFY2(std::abs(inkBottom - expected.y1()) <= 0.15,
+                 qPrintable(
+                     QStringLiteral("ink ends at %1, the line is at %2").arg(inkBottom).arg(expected.y1())));
     }
 
     // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
