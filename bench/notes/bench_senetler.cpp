@@ -404,7 +404,9 @@ void BM_FilterKeystroke(benchmark::State &state)
     int n = 0, nextCount = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        list.listAll(); // the column's texts are not yet prepared, as after any "Listele"
+        // Read again under the focused filter cell, which makes the column's texts as the list
+        // comes; the first letter then only searches them.
+        list.listAll();
         e->setFocus();
         base += std::min({columnLoop(list), columnLoop(list), columnLoop(list)});
         state.ResumeTiming();
@@ -659,6 +661,8 @@ int main(int argc, char **argv)
     std::printf("  Borçlu süzgecine tuş: ilk %.1f ms, sonraki %.1f ms; sütun döngüsü %.1f ms\n",
                 g.firstKey * 1e3, g.nextKey * 1e3, g.keyBaseline * 1e3);
     verdict("ilk tuş / sütun döngüsü", g.firstKey / g.keyBaseline, 2.0);
+    std::printf("  %-52s %6.1f ms (hedef < 50 ms: %s)\n", "ilk tuş", g.firstKey * 1e3,
+                g.firstKey < 0.05 ? "tuttu" : "tutmadı");
     verdict("sonraki tuş / sütun döngüsü", g.nextKey / g.keyBaseline, 2.0);
     std::printf("  Borçlu başlığına tık: ilk %.1f ms, ikinci %.1f ms; hazır anahtarlarla sıralama %.1f ms\n",
                 g.firstClick * 1e3, g.nextClick * 1e3, g.sortBaseline * 1e3);

@@ -306,6 +306,12 @@ public:
 
     const QString &shown(int row, int column) const { return cache(column).shown[size_t(row)]; }
 
+    void prepare(int column) const
+    {
+        if (column >= 0 && size_t(column) < columns.size())
+            cache(column);
+    }
+
     // A condition that lets through no more than the one before it (a letter typed on): only the
     // lines shown are looked at again, and they keep their order.
     void narrow(int column)
@@ -613,6 +619,7 @@ public:
         connect(this, &QHeaderView::sectionMoved, this, &GridHeader::keepPinnedInPlace);
         connect(this, &QHeaderView::sectionMoved, this, &GridHeader::placeEditors);
         connect(this, &QHeaderView::geometriesChanged, this, &GridHeader::placeEditors);
+        connect(model, &QAbstractItemModel::modelReset, this, &GridHeader::prepareFocusedColumn);
     }
 
     int captionHeight = 23;
@@ -677,6 +684,17 @@ public:
         updatePrompt();
     }
 
+    // The column's shown texts are made when its filter cell is entered (or the list is read again
+    // under it), so the first letter typed only searches them: on 100 000 lines making them takes
+    // as long again as the search.
+    void prepareFocusedColumn()
+    {
+        for (int l = 0; l < m_editors.size(); ++l) {
+            if (m_editors[l]->hasFocus())
+                m_model->prepare(l);
+        }
+    }
+
     void updatePrompt()
     {
         const bool anyText = std::any_of(m_editors.begin(), m_editors.end(), [](const QLineEdit *e) {
@@ -737,6 +755,8 @@ protected:
         }
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             updatePrompt();
+        if (event->type() == QEvent::FocusIn)
+            prepareFocusedColumn();
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
