@@ -28,7 +28,13 @@ QString tr(const char *utf8)
 bool isBody(Band::Kind k)
 {
     return k != Band::Kind::ReportTitle && k != Band::Kind::PageHeader && k != Band::Kind::PageFooter &&
-           k != Band::Kind::ReportSummary && k != Band::Kind::Child;
+           k != Band::Kind::ReportSummary && k != Band::Kind::Child && k != Band::Kind::ColumnHeader &&
+           k != Band::Kind::ColumnFooter;
+}
+
+bool isData(Band::Kind k)
+{
+    return k == Band::Kind::MasterData || k == Band::Kind::DetailData || k == Band::Kind::SubDetailData;
 }
 
 QList<Object> &objectsOf(Page &p, int band)
@@ -78,6 +84,16 @@ QString bandPrefix(Band::Kind kind)
         return QStringLiteral("RaporOzeti");
     case Band::Kind::Child:
         return QStringLiteral("EkBant");
+    case Band::Kind::GroupHeader:
+        return QStringLiteral("GrupBasligi");
+    case Band::Kind::GroupFooter:
+        return QStringLiteral("GrupAltligi");
+    case Band::Kind::SubDetailData:
+        return QStringLiteral("AltAltVeri");
+    case Band::Kind::ColumnHeader:
+        return QStringLiteral("SutunBasligi");
+    case Band::Kind::ColumnFooter:
+        return QStringLiteral("SutunAltligi");
     }
     return QStringLiteral("Bant");
 }
@@ -148,8 +164,63 @@ QString bandCaption(Band::Kind kind)
         return tr("Rapor Özeti");
     case Band::Kind::Child:
         return tr("Ek Bant");
+    case Band::Kind::GroupHeader:
+        return tr("Grup Başlığı");
+    case Band::Kind::GroupFooter:
+        return tr("Grup Altlığı");
+    case Band::Kind::SubDetailData:
+        return tr("Alt Alt Veri");
+    case Band::Kind::ColumnHeader:
+        return tr("Sütun Başlığı");
+    case Band::Kind::ColumnFooter:
+        return tr("Sütun Altlığı");
     }
     return {};
+}
+
+QString bandDescription(Band::Kind kind)
+{
+    switch (kind) {
+    case Band::Kind::ReportTitle:
+        return tr("Raporun başında bir kez basılır");
+    case Band::Kind::PageHeader:
+        return tr("Her sayfanın üstünde basılır");
+    case Band::Kind::Header:
+        return tr("Veri bandının satırlarından önce bir kez basılır");
+    case Band::Kind::MasterData:
+        return tr("Seçilen veri kümesinin her satırı için basılır");
+    case Band::Kind::DetailData:
+        return tr("Ana verinin her satırı için, ona bağlı satırlar");
+    case Band::Kind::SubDetailData:
+        return tr("Alt verinin her satırı için, ona bağlı satırlar");
+    case Band::Kind::Footer:
+        return tr("Veri bandının satırlarından sonra bir kez basılır");
+    case Band::Kind::GroupHeader:
+        return tr("Gruplama alanının değeri her değiştiğinde basılır");
+    case Band::Kind::GroupFooter:
+        return tr("Her grubun sonunda basılır");
+    case Band::Kind::Child:
+        return tr("Seçili bandın hemen ardından basılır");
+    case Band::Kind::ColumnHeader:
+        return tr("Her sütunun üstünde basılır");
+    case Band::Kind::ColumnFooter:
+        return tr("Her sütunun altında basılır");
+    case Band::Kind::PageFooter:
+        return tr("Her sayfanın altında basılır");
+    case Band::Kind::ReportSummary:
+        return tr("Raporun sonunda bir kez basılır");
+    }
+    return {};
+}
+
+const QList<Band::Kind> &addableBandKinds()
+{
+    // The usual ones first: what a form needs most.
+    static const QList<Band::Kind> kinds = {
+        Band::Kind::MasterData,  Band::Kind::Header,      Band::Kind::Footer,       Band::Kind::GroupHeader,
+        Band::Kind::GroupFooter, Band::Kind::Child,       Band::Kind::DetailData,   Band::Kind::PageHeader,
+        Band::Kind::PageFooter,  Band::Kind::ReportTitle, Band::Kind::ReportSummary};
+    return kinds;
 }
 
 class SnapshotCommand : public QUndoCommand
@@ -284,7 +355,12 @@ QList<ItemRef> DesignDocument::selectedObjects() const
 
 QList<int> DesignDocument::bandOrder() const
 {
-    const QList<Band> &bands = page().bands;
+    return bandOrderOf(page());
+}
+
+QList<int> bandOrderOf(const Page &page)
+{
+    const QList<Band> &bands = page.bands;
     QList<int> sorted(bands.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return bands[a].top < bands[b].top; });
@@ -309,24 +385,30 @@ QList<int> DesignDocument::bandOrder() const
     };
     allOf(Band::Kind::ReportTitle);
     allOf(Band::Kind::PageHeader);
+    allOf(Band::Kind::ColumnHeader);
     for (int i : sorted) {
         if (isBody(bands[i].kind))
             withChildren(i);
     }
     allOf(Band::Kind::ReportSummary);
     allOf(Band::Kind::Child); // children nobody names
+    allOf(Band::Kind::ColumnFooter);
     allOf(Band::Kind::PageFooter);
     return order;
 }
 
 QRectF DesignDocument::bandRect(int index) const
 {
-    const Page &p = page();
-    const Band *b = band(index);
-    if (!b)
+    return bandRectOf(page(), index);
+}
+
+QRectF bandRectOf(const Page &p, int index)
+{
+    if (index < 0 || index >= p.bands.size())
         return {};
+    const Band *b = &p.bands[index];
     double y = p.topMargin;
-    for (int i : bandOrder()) {
+    for (int i : bandOrderOf(p)) {
         const Band &o = p.bands[i];
         const double h = pxToMm(o.height);
         if (o.kind == Band::Kind::PageFooter)
@@ -768,7 +850,7 @@ void DesignDocument::addObject(Object o, const QPointF &atMm, int b)
         Selection{{b, index}});
 }
 
-void DesignDocument::addBand(Band::Kind kind)
+void DesignDocument::addBand(Band::Kind kind, const QString &dataSet, const QString &condition)
 {
     const Page &p = page();
     const auto existing =
@@ -783,9 +865,13 @@ void DesignDocument::addBand(Band::Kind kind)
     b.kind = kind;
     b.name = uniqueName(bandPrefix(kind));
     b.width = pageWidthPx(p);
-    b.height = mmToPx(kind == Band::Kind::MasterData || kind == Band::Kind::DetailData ? 20 : 10);
-    if (kind == Band::Kind::MasterData || kind == Band::Kind::DetailData)
+    b.height = mmToPx(isData(kind) ? 20 : 10);
+    if (isData(kind)) {
         b.rowCount = 1;
+        b.dataSet = dataSet;
+    }
+    if (kind == Band::Kind::GroupHeader)
+        b.condition = condition;
 
     // Bands print in the order of their tops; put the new one where its kind belongs.
     QList<int> order = bandOrder();
@@ -807,6 +893,7 @@ void DesignDocument::addBand(Band::Kind kind)
         pos = !order.isEmpty() && kindAt(0) == Band::Kind::ReportTitle ? 1 : 0;
         break;
     case Band::Kind::Header:
+    case Band::Kind::GroupHeader:
         for (int i = 0; i < order.size(); ++i) {
             if (kindAt(i) == Band::Kind::MasterData) {
                 pos = i;
@@ -814,7 +901,14 @@ void DesignDocument::addBand(Band::Kind kind)
             }
         }
         break;
+    case Band::Kind::GroupFooter:
+        for (int i = 0; i < order.size(); ++i) {
+            if (isData(kindAt(i)))
+                pos = i + 1;
+        }
+        break;
     case Band::Kind::DetailData:
+    case Band::Kind::SubDetailData:
         for (int i = 0; i < order.size(); ++i) {
             if (kindAt(i) == Band::Kind::MasterData || kindAt(i) == Band::Kind::DetailData)
                 pos = i + 1;
@@ -844,6 +938,7 @@ void DesignDocument::addBand(Band::Kind kind)
     change(
         tr("Bant ekle"),
         [&](Template &t) {
+            ensureDataSet(t, b.dataSet);
             Page &tp = t.pages[m_page];
             tp.bands.append(b);
             if (parent >= 0)
@@ -852,6 +947,67 @@ void DesignDocument::addBand(Band::Kind kind)
             for (int i : order) {
                 tp.bands[i].top = top;
                 top += tp.bands[i].height;
+            }
+        },
+        Selection{{index, -1}});
+}
+
+void DesignDocument::bandPerRow(const QString &dataSet)
+{
+    QList<ItemRef> refs = selectedObjects();
+    if (refs.isEmpty()) {
+        for (int i = 0; i < page().objects.size(); ++i)
+            refs.append({-1, i});
+    }
+    refs.removeIf([&](const ItemRef &r) { return object(r)->kind == Object::Kind::Unknown; });
+    if (refs.isEmpty() || dataSet.isEmpty())
+        return;
+    // Where each object stands on the paper before it changes band.
+    QList<std::pair<Object, QPointF>> moved;
+    double bottom = 0;
+    for (const ItemRef &r : refs) {
+        moved.append({*object(r), objectRect(r).topLeft()});
+        bottom = std::max(bottom, objectRect(r).normalized().bottom());
+    }
+    std::sort(refs.begin(), refs.end(), [](const ItemRef &a, const ItemRef &b) {
+        return a.band != b.band ? a.band > b.band : a.object > b.object;
+    });
+    Band b;
+    b.kind = Band::Kind::MasterData;
+    b.name = uniqueName(bandPrefix(b.kind));
+    b.width = pageWidthPx(page());
+    b.dataSet = dataSet;
+    b.startNewPage = true;
+    const int index = int(page().bands.size());
+    change(
+        tr("Her taksit için bir sayfa"),
+        [&](Template &t) {
+            ensureDataSet(t, dataSet);
+            Page &p = t.pages[m_page];
+            for (const ItemRef &r : refs)
+                objectsOf(p, r.band).removeAt(r.object);
+            // The first band of the body, so that it starts where the page's objects start.
+            QList<int> order = bandOrderOf(p);
+            int pos = 0;
+            while (pos < order.size() && !isBody(p.bands[order[pos]].kind))
+                ++pos;
+            order.insert(pos, index);
+            p.bands.append(b);
+            const auto stack = [&] {
+                double top = 0;
+                for (int i : order) {
+                    p.bands[i].top = top;
+                    top += p.bands[i].height;
+                }
+            };
+            stack();
+            const QPointF origin = bandRectOf(p, index).topLeft();
+            p.bands[index].height = mmToPx(std::max(10.0, bottom - origin.y()));
+            stack();
+            for (auto [o, at] : moved) {
+                o.left = mmToPx(at.x() - origin.x());
+                o.top = mmToPx(at.y() - origin.y());
+                p.bands[index].objects.append(o);
             }
         },
         Selection{{index, -1}});

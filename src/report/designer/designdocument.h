@@ -112,7 +112,13 @@ public:
     // blank line of the scan there, whose length it then takes. gridMm > 0 rounds a point that
     // finds no line to the grid.
     void dropField(const QString &expression, const QPointF &atMm, double gridMm = 0);
-    void addBand(Band::Kind kind);
+    // A data band goes over the data set, a group header starts a group where the condition
+    // changes; other kinds ignore both.
+    void addBand(Band::Kind kind, const QString &dataSet = {}, const QString &condition = {});
+    // "Her taksit için bir sayfa": a data band over the data set, starting a new page for each row,
+    // takes the selected objects (all objects standing on the page when none is selected); they
+    // keep their place on the paper. One undo step.
+    void bandPerRow(const QString &dataSet);
 
     QByteArray copySelection() const; // template XML holding the selected objects
     void paste(const QByteArray &xml);
@@ -162,7 +168,13 @@ private:
     ScanPlacement m_scanPlacement;
 };
 
+// Where bands stand on a page in the designer (see DesignDocument::bandRect).
+QList<int> bandOrderOf(const Page &page);
+QRectF bandRectOf(const Page &page, int band);
+
 QString bandCaption(Band::Kind kind);
+QString bandDescription(Band::Kind kind); // one line on what the band is for
+const QList<Band::Kind> &addableBandKinds();
 
 // The orientation is the page's shape: a page already wider than tall is landscape, so choosing
 // "Yatay" for it keeps its size; choosing the other shape turns the paper.

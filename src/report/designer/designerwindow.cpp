@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,6 +140,98 @@ public:
 
 private:
     QDoubleSpinBox *m_x1, *m_y1, *m_x2, *m_y2;
+};
+
+// The kind of a new band from a short list, with the data set or grouping it needs.
+class BandDialog : public QDialog
+{
+public:
+    BandDialog(const DesignerSources &sources, QWidget *parent)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("bantEkleme"));
+        setWindowTitle(tr("Bant Ekle"));
+        auto *form = new QFormLayout(this);
+        m_kinds = new QListWidget;
+        m_kinds->setObjectName(QStringLiteral("bantTurleri"));
+        for (Band::Kind k : addableBandKinds()) {
+            auto *item = new QListWidgetItem(bandCaption(k) + QStringLiteral(" — ") + bandDescription(k));
+            item->setData(Qt::UserRole, int(k));
+            m_kinds->addItem(item);
+        }
+        m_kinds->setCurrentRow(0);
+        m_kinds->setMinimumWidth(m_kinds->sizeHintForColumn(0) + 30);
+        form->addRow(m_kinds);
+        m_dataSet = new QComboBox;
+        m_dataSet->setObjectName(QStringLiteral("bantVeriKumesi"));
+        m_condition = new QComboBox;
+        m_condition->setObjectName(QStringLiteral("grupKosulu"));
+        m_condition->setEditable(true);
+        for (const DataSource &d : sources.dataSets) {
+            m_dataSet->addItem(d.name);
+            QStringList fields = d.fields;
+            if (fields.isEmpty() && d.data)
+                fields = d.data->fieldNames();
+            for (const QString &f : fields)
+                m_condition->addItem(d.name + QStringLiteral(".\"") + f + QLatin1Char('"'));
+        }
+        form->addRow(tr("Veri kümesi"), m_dataSet);
+        form->addRow(tr("Gruplama alanı"), m_condition);
+        connect(m_kinds, &QListWidget::currentRowChanged, this, &BandDialog::update);
+        connect(m_kinds, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Ok)->setText(tr("Ekle"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+        update();
+    }
+    Band::Kind kind() const { return Band::Kind(m_kinds->currentItem()->data(Qt::UserRole).toInt()); }
+    QString dataSet() const { return m_dataSet->isEnabled() ? m_dataSet->currentText() : QString(); }
+    QString condition() const
+    {
+        return m_condition->isEnabled() ? m_condition->currentText().trimmed() : QString();
+    }
+
+private:
+    void update()
+    {
+        const Band::Kind k = kind();
+        m_dataSet->setEnabled(k == Band::Kind::MasterData || k == Band::Kind::DetailData);
+        m_condition->setEnabled(k == Band::Kind::GroupHeader);
+    }
+    QListWidget *m_kinds;
+    QComboBox *m_dataSet, *m_condition;
+};
+
+// Which data set gives the rows of "Her taksit için bir sayfa".
+class RowDataSetDialog : public QDialog
+{
+public:
+    RowDataSetDialog(const QStringList &names, const QString &proposed, QWidget *parent)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("taksitVeriKumesi"));
+        setWindowTitle(tr("Her taksit için bir sayfa"));
+        auto *form = new QFormLayout(this);
+        form->addRow(new QLabel(tr("Seçili nesneler (seçim yoksa sayfadaki bütün nesneler) bir veri\n"
+                                   "bandına taşınır; veri kümesinin her satırı yeni bir sayfaya basılır.")));
+        m_names = new QComboBox;
+        m_names->addItems(names);
+        m_names->setCurrentText(proposed);
+        form->addRow(tr("Veri kümesi"), m_names);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Ok)->setText(tr("Tamam"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+    }
+    QString dataSet() const { return m_names->currentText(); }
+
+private:
+    QComboBox *m_names;
 };
 
 QStringList dataSetNames(const DesignerSources &sources)
@@ -302,10 +395,18 @@ void DesignerWindow::buildActions()
     connect(shape, &QAction::triggered, this, [this] { m_view->startPlacing(Object::Kind::Shape); });
     QAction *picture = make("resim", tr("Resim..."));
     connect(picture, &QAction::triggered, this, &DesignerWindow::onAddPicture);
-    auto *bandMenu = new QMenu(tr("Bant Ekle"), this);
-    for (Band::Kind k : {Band::Kind::ReportTitle, Band::Kind::PageHeader, Band::Kind::Header,
-                         Band::Kind::MasterData, Band::Kind::DetailData, Band::Kind::Footer,
-                         Band::Kind::PageFooter, Band::Kind::ReportSummary, Band::Kind::Child}) {
+    QAction *addBand = make("bantEkle", tr("Bant Ekle..."));
+    addBand->setToolTip(tr("Bandın türünü kısa bir listeden seçin"));
+    connect(addBand, &QAction::triggered, this, &DesignerWindow::onAddBand);
+    QAction *perRow = make("taksitBasinaSayfa", tr("Her taksit için bir sayfa..."));
+    perRow->setToolTip(tr("Seçili nesneleri bir veri bandına taşır: veri kümesinin her satırı\n"
+                          "ayrı bir sayfaya, nesneler kağıttaki yerlerinde basılır"));
+    connect(perRow, &QAction::triggered, this, &DesignerWindow::onBandPerRow);
+    auto *bandMenu = new QMenu(tr("Bant Türleri"), this);
+    for (Band::Kind k :
+         {Band::Kind::ReportTitle, Band::Kind::PageHeader, Band::Kind::Header, Band::Kind::MasterData,
+          Band::Kind::DetailData, Band::Kind::Footer, Band::Kind::GroupHeader, Band::Kind::GroupFooter,
+          Band::Kind::PageFooter, Band::Kind::ReportSummary, Band::Kind::Child}) {
         QAction *a = bandMenu->addAction(bandCaption(k));
         a->setObjectName(QStringLiteral("bant_") + bandKindTag(k).mid(4));
         connect(a, &QAction::triggered, this, [this, k] { m_doc.addBand(k); });
@@ -396,6 +497,8 @@ void DesignerWindow::buildActions()
     edit->addActions({front, back});
     QMenu *insert = menuBar()->addMenu(tr("Ekle"));
     insert->addActions({text, line, shape, picture});
+    insert->addSeparator();
+    insert->addActions({addBand, perRow});
     insert->addMenu(bandMenu);
     QMenu *form = menuBar()->addMenu(tr("Form"));
     form->addActions({addScan, placeScan, twoPoints, fitScan, moveScan, removeScan});
@@ -411,11 +514,7 @@ void DesignerWindow::buildActions()
     main->addActions({undo, redo});
     main->addSeparator();
     main->addActions({text, line, shape, picture});
-    auto *bandButton = new QToolButton;
-    bandButton->setText(tr("Bant Ekle"));
-    bandButton->setMenu(bandMenu);
-    bandButton->setPopupMode(QToolButton::InstantPopup);
-    main->addWidget(bandButton);
+    main->addActions({addBand, perRow});
     auto *alignButton = new QToolButton;
     alignButton->setText(tr("Hizala"));
     alignButton->setMenu(alignMenu);
@@ -648,6 +747,40 @@ void DesignerWindow::onPlaceScan()
     ScanDialog dialog(m_doc.scanPlacement(), this);
     if (dialog.exec() == QDialog::Accepted)
         m_doc.placeScan(dialog.placement());
+}
+
+void DesignerWindow::onAddBand()
+{
+    auto *dialog = new BandDialog(m_sources, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { m_doc.addBand(dialog->kind(), dialog->dataSet(), dialog->condition()); });
+    dialog->open();
+}
+
+void DesignerWindow::onBandPerRow()
+{
+    const QStringList names = dataSetNames(m_sources);
+    if (names.isEmpty())
+        return;
+    // The last data set the objects show a field of: the rows, where the first ones name the whole.
+    QString proposed = names.last();
+    QList<ItemRef> refs = m_doc.selectedObjects();
+    if (refs.isEmpty()) {
+        for (int i = 0; i < m_doc.page().objects.size(); ++i)
+            refs.append({-1, i});
+    }
+    for (const QString &name : names) {
+        for (const ItemRef &r : refs) {
+            if (m_doc.object(r)->text.contains(QLatin1Char('[') + name + QLatin1Char('.'),
+                                               Qt::CaseInsensitive))
+                proposed = name;
+        }
+    }
+    auto *dialog = new RowDataSetDialog(names, proposed, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { m_doc.bandPerRow(dialog->dataSet()); });
+    dialog->open();
 }
 
 void DesignerWindow::onMarksPicked(const QPointF &seen1, const QPointF &seen2)

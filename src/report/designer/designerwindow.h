@@ -55,6 +55,8 @@ private:
     void onAddPicture();
     void onAddScan();
     void onPlaceScan();
+    void onAddBand();
+    void onBandPerRow();
     void onMarksPicked(const QPointF &seen1, const QPointF &seen2);
     void copy();
     void paste();

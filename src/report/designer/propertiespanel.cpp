@@ -50,9 +50,11 @@ void setColorButton(QPushButton *button, const QColor &color)
     button->setIcon(QIcon(swatch));
 }
 
-constexpr Band::Kind BandKinds[] = {Band::Kind::ReportTitle, Band::Kind::PageHeader,    Band::Kind::Header,
-                                    Band::Kind::MasterData,  Band::Kind::DetailData,    Band::Kind::Footer,
-                                    Band::Kind::PageFooter,  Band::Kind::ReportSummary, Band::Kind::Child};
+constexpr Band::Kind BandKinds[] = {
+    Band::Kind::ReportTitle,   Band::Kind::PageHeader,    Band::Kind::Header,       Band::Kind::MasterData,
+    Band::Kind::DetailData,    Band::Kind::SubDetailData, Band::Kind::Footer,       Band::Kind::GroupHeader,
+    Band::Kind::GroupFooter,   Band::Kind::ColumnHeader,  Band::Kind::ColumnFooter, Band::Kind::PageFooter,
+    Band::Kind::ReportSummary, Band::Kind::Child};
 
 struct PaperSize
 {
@@ -63,9 +65,8 @@ struct PaperSize
 constexpr int CustomPaper = 256;
 // The forms shops sell: A4, A5 and the note form of a third of an A4 sheet, which has no code of
 // its own and is known by its size.
-const PaperSize Papers[] = {{"A4", 9, 210, 297},
-                            {"A5", 11, 148, 210},
-                            {"Senet formu 210 × 99", CustomPaper, 210, 99}};
+const PaperSize Papers[] = {
+    {"A4", 9, 210, 297}, {"A5", 11, 148, 210}, {"Senet formu 210 × 99", CustomPaper, 210, 99}};
 
 int paperIndex(const Page &p)
 {
@@ -348,6 +349,14 @@ QWidget *PropertiesPanel::buildBandPage()
     connect(m_bandDataSet, &QComboBox::activated, this, setDataSet);
     connect(m_bandDataSet->lineEdit(), &QLineEdit::editingFinished, this, setDataSet);
     form->addRow(tr("Veri kümesi"), m_bandDataSet);
+    m_bandCondition = new QLineEdit;
+    m_bandCondition->setObjectName(QStringLiteral("grupKosulu"));
+    m_bandCondition->setToolTip(tr("Değeri değiştiğinde yeni grup başlar, ör. Fr_Tutar.\"PARA_BIRIMI\""));
+    connect(m_bandCondition, &QLineEdit::editingFinished, this, [this] {
+        if (!m_updating)
+            editBand(tr("Gruplama alanı"), [&](Band &b) { b.condition = m_bandCondition->text().trimmed(); });
+    });
+    form->addRow(tr("Gruplama alanı"), m_bandCondition);
     m_bandRows = new QSpinBox;
     m_bandRows->setRange(0, 100000);
     m_bandRows->setKeyboardTracking(false);
@@ -521,8 +530,11 @@ void PropertiesPanel::refresh()
         m_bandName->setText(b.name);
         m_bandHeight->setValue(pxToMm(b.height));
         m_bandDataSet->setCurrentText(m_doc->tmpl().dataSetName(b.dataSet));
-        const bool data = b.kind == Band::Kind::MasterData || b.kind == Band::Kind::DetailData;
+        const bool data = b.kind == Band::Kind::MasterData || b.kind == Band::Kind::DetailData ||
+                          b.kind == Band::Kind::SubDetailData;
         m_bandDataSet->setEnabled(data);
+        m_bandCondition->setText(b.condition);
+        m_bandCondition->setEnabled(b.kind == Band::Kind::GroupHeader);
         m_bandRows->setEnabled(data);
         m_bandNewPage->setEnabled(data);
         m_bandRows->setValue(b.rowCount);

@@ -68,6 +68,7 @@ private:
     QLineEdit *m_bandName;
     QDoubleSpinBox *m_bandHeight;
     QComboBox *m_bandDataSet;
+    QLineEdit *m_bandCondition;
     QSpinBox *m_bandRows;
     QCheckBox *m_bandNewPage, *m_bandVisible;
 

@@ -18,6 +18,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -1363,6 +1364,183 @@ private slots:
         QVERIFY2(std::abs(inkBottom - expected.y1()) <= 0.15,
                  qPrintable(
                      QStringLiteral("ink ends at %1, the line is at %2").arg(inkBottom).arg(expected.y1())));
+    }
+
+    // "Her taksit için bir sayfa" does in one step what a user would do by hand: a data band over
+    // the amount rows, a new page for each row, the objects moved into it at their place.
+    void bandPerRowPrintsLikeAHandMadeBand_data()
+    {
+        QTest::addColumn<double>("margin");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("someSelected"); // else none: every object of the page moves
+        QTest::newRow("kenarsız, üç taksit, seçimsiz") << 0.0 << 3 << false;
+        QTest::newRow("kenarlı, iki taksit, seçimsiz") << 10.0 << 2 << false;
+        QTest::newRow("kenarlı, üç taksit, seçili") << 5.0 << 3 << true;
+        QTest::newRow("tek taksit") << 0.0 << 1 << false;
+    }
+    void bandPerRowPrintsLikeAHandMadeBand()
+    {
+        QFETCH(double, margin);
+        QFETCH(int, rows);
+        QFETCH(bool, someSelected);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        doc.change(QStringLiteral("kağıt"), [&](Template &t) {
+            Page &p = t.pages[0];
+            p.paperWidth = 210;
+            p.paperHeight = 99;
+            p.leftMargin = p.rightMargin = p.topMargin = p.bottomMargin = margin;
+        });
+        Object title = DesignDocument::newObject(Object::Kind::Memo);
+        title.text = QStringLiteral("SENET");
+        doc.addObject(title, QPointF(90, 12));
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 30));
+        dropField(w, QStringLiteral("TUTAR"), QPointF(150, 30));
+        dropField(w, QStringLiteral("VADE_TARIHI"), QPointF(150, 45));
+        dropField(w, QStringLiteral("Senet_Yazi"), QPointF(30, 60));
+        QCOMPARE(doc.page().objects.size(), 5);
+        const QList<int> moving = someSelected ? QList<int>{2, 3, 4} : QList<int>{0, 1, 2, 3, 4};
+        Selection selection;
+        if (someSelected) {
+            for (int i : moving)
+                selection.append({-1, i});
+        }
+        doc.setSelection(selection);
+        const Template before = doc.tmpl();
+
+        // By hand: a data band at the margin corner over the amounts, each row on a new page, and
+        // the objects cut from the page and pasted into it where they were.
+        Template hand = before;
+        {
+            Page &p = hand.pages[0];
+            Band b;
+            b.kind = Band::Kind::MasterData;
+            b.name = QStringLiteral("Elle");
+            b.dataSet = QStringLiteral("Fr_Tutar");
+            b.startNewPage = true;
+            b.width = mmToPx(210 - 2 * margin);
+            double bottom = 0;
+            for (int i : moving) {
+                b.objects.append(p.objects[i]);
+                bottom = std::max(bottom, p.objects[i].top + p.objects[i].height);
+            }
+            b.height = bottom;
+            for (auto it = moving.crbegin(); it != moving.crend(); ++it)
+                p.objects.removeAt(*it);
+            p.bands.append(b);
+            DesignDocument::ensureDataSet(hand, QStringLiteral("Fr_Tutar"));
+        }
+
+        w.action(QStringLiteral("taksitBasinaSayfa"))->trigger();
+        auto *dialog = w.findChild<QDialog *>(QStringLiteral("taksitVeriKumesi"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QComboBox *>()->currentText(), QStringLiteral("Fr_Tutar"));
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(doc.page().bands.size(), 1);
+        QCOMPARE(doc.page().objects.size(), 5 - moving.size());
+        QCOMPARE(doc.undoStack()->undoText(), QStringLiteral("Her taksit için bir sayfa"));
+
+        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("Ayşe Yılmaz")}});
+        QList<QVariantList> amounts;
+        for (int i = 0; i < rows; ++i)
+            amounts.append({100.0 * (i + 1), QDate(2027, i + 1, 15)});
+        MemoryDataSet tutar({QStringLiteral("TUTAR"), QStringLiteral("VADE_TARIHI")}, amounts);
+        const auto pagesOf = [&](const Template &t) {
+            Report report;
+            report.setTemplate(t);
+            report.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+            report.setDataSet(QStringLiteral("Fr_Tutar"), &tutar);
+            report.setVariableCallback(noteSources().callback);
+            QList<QStringList> pages;
+            if (!report.prepare()) {
+                pages.append({report.errorText()});
+                return pages;
+            }
+            for (const PreparedPage &page : report.pages()) {
+                QStringList items;
+                for (const PreparedItem &item : page.items)
+                    items.append(QStringLiteral("%1 @ %2,%3 %4x%5")
+                                     .arg(item.text)
+                                     .arg(item.rect.left(), 0, 'f', 3)
+                                     .arg(item.rect.top(), 0, 'f', 3)
+                                     .arg(item.rect.width(), 0, 'f', 3)
+                                     .arg(item.rect.height(), 0, 'f', 3));
+                items.sort();
+                pages.append(items);
+            }
+            return pages;
+        };
+        const QList<QStringList> made = pagesOf(doc.tmpl());
+        QCOMPARE(made, pagesOf(hand));
+        QCOMPARE(made.size(), rows);
+        for (int i = 0; i < rows; ++i) {
+            QVERIFY2(made[i].filter(QStringLiteral("Ayşe Yılmaz @ 30.000,")).size() == 1,
+                     qPrintable(made[i].join(QLatin1Char('\n'))));
+            QCOMPARE(made[i].filter(QStringLiteral("SENET @ 90.000,12.000")).size(), 1);
+        }
+        QVERIFY(made.first() != made.last() || rows == 1); // each page its own amount
+
+        doc.undoStack()->undo();
+        QCOMPARE(doc.tmpl(), before);
+    }
+
+    // A band's kind comes from a short list; a data band takes its data set, a group its field.
+    void bandKindFromTheList_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("dataSet");   // chosen in the dialog; empty: disabled there
+        QTest::addColumn<QString>("condition"); // typed in the dialog; empty: disabled there
+        QTest::newRow("ana veri") << int(Band::Kind::MasterData) << QStringLiteral("Fr_Tutar") << QString();
+        QTest::newRow("grup başlığı")
+            << int(Band::Kind::GroupHeader) << QString() << QStringLiteral("Fr_Tutar.\"PARA_BIRIMI\"");
+        QTest::newRow("grup altlığı") << int(Band::Kind::GroupFooter) << QString() << QString();
+        QTest::newRow("ek bant") << int(Band::Kind::Child) << QString() << QString();
+        QTest::newRow("sayfa altlığı") << int(Band::Kind::PageFooter) << QString() << QString();
+    }
+    void bandKindFromTheList()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, dataSet);
+        QFETCH(QString, condition);
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.action(QStringLiteral("bantEkle"))->trigger();
+        auto *dialog = w.findChild<QDialog *>(QStringLiteral("bantEkleme"));
+        QVERIFY(dialog);
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("bantTurleri"));
+        QVERIFY(list->count() <= 12);
+        const QList<QListWidgetItem *> found =
+            list->findItems(bandCaption(Band::Kind(kind)) + QStringLiteral(" — "), Qt::MatchStartsWith);
+        QCOMPARE(found.size(), 1);
+        list->setCurrentItem(found.first());
+        auto *sets = dialog->findChild<QComboBox *>(QStringLiteral("bantVeriKumesi"));
+        auto *group = dialog->findChild<QComboBox *>(QStringLiteral("grupKosulu"));
+        QCOMPARE(sets->isEnabled(), !dataSet.isEmpty());
+        QCOMPARE(group->isEnabled(), !condition.isEmpty());
+        if (!dataSet.isEmpty())
+            sets->setCurrentText(dataSet);
+        if (!condition.isEmpty())
+            group->setCurrentText(condition);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        DesignDocument &doc = *w.document();
+        QCOMPARE(doc.page().bands.size(), 1);
+        const Band &b = doc.page().bands.first();
+        QCOMPARE(int(b.kind), kind);
+        QCOMPARE(b.dataSet, dataSet);
+        QCOMPARE(b.condition, condition);
+        QCOMPARE(doc.selection(), Selection({{0, -1}}));
+        // It saves and reads back as that kind.
+        QVERIFY(w.saveAs(dir.filePath(QStringLiteral("b.fr3"))));
+        const Band read = loadTemplateFile(dir.filePath(QStringLiteral("b.fr3"))).tmpl.pages[0].bands.first();
+        QCOMPARE(int(read.kind), kind);
+        QCOMPARE(read.condition, condition);
+        QCOMPARE(loadTemplateFile(dir.filePath(QStringLiteral("b.fr3"))).tmpl.dataSetName(read.dataSet),
+                 dataSet);
     }
 
     // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
