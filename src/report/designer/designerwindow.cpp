@@ -303,8 +303,10 @@ void DesignerWindow::restoreSettings()
     flag(SnapKey, QStringLiteral("yapis"));
     bool ok = false;
     const int percent = ini.read(DesignerSection, ZoomKey).toInt(&ok);
-    if (ok && percent >= 25 && percent <= 800)
+    if (ok && percent >= 25 && percent <= 800) {
         m_view->setZoom(percent / 100.0);
+        m_zoomKept = true;
+    }
     restoreWindowPlace(this, PreferredSize, m_sources.settingsFile, DesignerSection);
 }
 
@@ -801,6 +803,12 @@ void DesignerWindow::onMarksPicked(const QPointF &seen1, const QPointF &seen2)
     dialog->open();
 }
 
+void DesignerWindow::fitPageWidthUnlessKept()
+{
+    if (!m_zoomKept)
+        m_view->zoomToPageWidth();
+}
+
 void DesignerWindow::closeEvent(QCloseEvent *event)
 {
     if (m_doc.isModified()) {
@@ -830,6 +838,7 @@ bool designTemplate(QWidget *parent, const QString &path, const DesignerSources 
     QEventLoop loop;
     QObject::connect(&window, &DesignerWindow::closed, &loop, &QEventLoop::quit);
     window.show();
+    window.fitPageWidthUnlessKept();
     loop.exec();
     return window.savedOnce();
 }

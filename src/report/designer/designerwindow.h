@@ -32,6 +32,8 @@ public:
     // The report as the preview prepares it: the template being designed over the current data.
     void fillReport(Report &report) const;
     void preview();
+    // Once shown: the whole width of the paper, as the preview opens, unless a zoom was kept.
+    void fitPageWidthUnlessKept();
 
     DesignDocument *document() { return &m_doc; }
     DesignView *view() const { return m_view; }
@@ -71,6 +73,7 @@ private:
     QComboBox *m_pageBox = nullptr;
     QLabel *m_status = nullptr;
     bool m_savedOnce = false;
+    bool m_zoomKept = false; // the settings file held one
 };
 
 } // namespace report::designer

@@ -1779,6 +1779,47 @@ private slots:
         QCOMPARE(again.view()->zoom(), zoom);
     }
 
+    // Opened by the program, the designer shows the whole width of the paper, unless the settings
+    // file kept a zoom the user chose.
+    void opensAtPageWidthUnlessAZoomWasKept_data()
+    {
+        QTest::addColumn<QString>("kept"); // the settings file's zoom entry; empty: none
+        QTest::addColumn<double>("paperWidth");
+        QTest::newRow("A4, ayarsız") << QString() << 210.0;
+        QTest::newRow("geniş kağıt, ayarsız") << QString() << 297.0;
+        QTest::newRow("saklı yakınlık") << QStringLiteral("150") << 210.0;
+    }
+    void opensAtPageWidthUnlessAZoomWasKept()
+    {
+        QFETCH(QString, kept);
+        QFETCH(double, paperWidth);
+        QTemporaryDir dir;
+        DesignerSources sources = noteSources();
+        sources.settingsFile = dir.filePath(QStringLiteral("Rapor_Ayar.ini"));
+        if (!kept.isEmpty()) {
+            QFile ini(sources.settingsFile);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[Tasarımcı]\r\nYakınlık=%1\r\n").arg(kept).toUtf8());
+        }
+        DesignerWindow w(sources);
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.document()->change(QStringLiteral("kağıt"),
+                             [&](Template &t) { t.pages[0].paperWidth = paperWidth; });
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.fitPageWidthUnlessKept();
+        if (!kept.isEmpty()) {
+            QCOMPARE(w.view()->zoom(), kept.toDouble() / 100);
+            return;
+        }
+        const int left = w.view()->toView(QPointF(0, 0)).x();
+        const int right = w.view()->toView(QPointF(paperWidth, 0)).x();
+        const int width = w.view()->viewport()->width();
+        QVERIFY2(left >= 0 && right <= width && right - left > width * 0.8,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(left).arg(right).arg(width)));
+    }
+
     // The designer's preview is named after the template, so that its exports propose that name.
     void previewIsNamedAfterTheTemplate()
     {
