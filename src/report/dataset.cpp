@@ -12,6 +12,36 @@ MemoryDataSet::MemoryDataSet(QStringList fields, QList<QVariantList> rows)
 {
 }
 
+void MemoryDataSet::first()
+{
+    m_row = 0;
+    skipUnlinked();
+}
+
+void MemoryDataSet::next()
+{
+    if (m_row < m_rows.size())
+        ++m_row;
+    skipUnlinked();
+}
+
+void MemoryDataSet::setMasterLink(const DataSet *master, const QString &field, const QString &masterField)
+{
+    m_master = master;
+    m_linkField = field;
+    m_masterField = masterField;
+}
+
+void MemoryDataSet::skipUnlinked()
+{
+    if (!m_master)
+        return;
+    // Compared as shown: a CSV file's "7" is the 7 of a number column.
+    const QString key = m_master->eof() ? QString() : m_master->value(m_masterField).toString();
+    while (m_row < m_rows.size() && (m_master->eof() || value(m_linkField).toString() != key))
+        ++m_row;
+}
+
 QVariant MemoryDataSet::value(const QString &field) const
 {
     if (eof())

@@ -28,18 +28,18 @@ public:
     MemoryDataSet() = default;
     MemoryDataSet(QStringList fields, QList<QVariantList> rows);
 
-    void first() override { m_row = 0; }
-    void next() override
-    {
-        if (m_row < m_rows.size())
-            ++m_row;
-    }
+    void first() override;
+    void next() override;
     bool eof() const override { return m_row >= m_rows.size(); }
     QVariant value(const QString &field) const override;
     QStringList fieldNames() const override { return m_fields; }
 
     qsizetype currentRow() const { return m_row; }
     qsizetype rowCount() const { return m_rows.size(); }
+
+    // Shows only the rows whose field equals masterField of master's current row, as the
+    // application's detail data sets do by themselves. master must outlive this; null unlinks.
+    void setMasterLink(const DataSet *master, const QString &field, const QString &masterField);
 
     // First line the field names; ';' or ',' between values, as the first line uses; quotes as
     // spreadsheets write them. Throws AppError when the file cannot be read.
@@ -50,6 +50,9 @@ private:
     QStringList m_fields;
     QList<QVariantList> m_rows;
     qsizetype m_row = 0;
+    const DataSet *m_master = nullptr;
+    QString m_linkField, m_masterField;
+    void skipUnlinked();
 };
 
 } // namespace report

@@ -78,10 +78,13 @@ private:
     // A data band's rows: its data set's, or RowCount rows without data.
     struct Rows
     {
+        const DataNode *node = nullptr;
         DataSet *ds = nullptr;
         int count = 0;
         int index = 0;
     };
+    Rows rowsOf(const DataNode &node) const;
+    bool rowShows(const Rows &rows);
     void collectAggregates();
     void buildTree();
     void printNode(const DataNode &node);
@@ -96,7 +99,10 @@ private:
     void layoutPage(const Page &page);
     void newPage(bool first);
     void finishPage();
-    void printBand(const Band &band, bool force = false);
+    // dx moves the band right (a column of a band printed in columns).
+    // Returns the top the band printed at.
+    double printBand(const Band &band, bool force = false, double dx = 0);
+    const Band *childOf(const Band &band) const;
     void emitObjects(const QList<Object> &objects, double x0, double y0);
     QList<PreparedItem> buildItems(const QList<Object> &objects, double x0, double y0,
                                    QList<StretchMode> *modes = nullptr);
@@ -201,6 +207,8 @@ void Layout::newPage(bool first)
     m_limit = m_page->paperHeight - m_page->bottomMargin;
     if (const Band *footer = find(Band::Kind::PageFooter); footer && footer->visible)
         m_limit -= pxToMm(footer->height);
+    if (const Band *footer = find(Band::Kind::ColumnFooter); footer && footer->visible)
+        m_limit -= pxToMm(footer->height);
     m_bodyOnPage = false;
 
     emitObjects(m_page->objects, m_page->leftMargin, m_page->topMargin);
@@ -210,6 +218,8 @@ void Layout::newPage(bool first)
     }
     if (const Band *header = find(Band::Kind::PageHeader))
         printBand(*header, true);
+    if (const Band *header = find(Band::Kind::ColumnHeader))
+        printBand(*header, true);
     for (const Band *b : QList<const Band *>(m_reprint))
         printBand(*b, true);
     m_bodyOnPage = false;
@@ -217,6 +227,13 @@ void Layout::newPage(bool first)
 
 void Layout::finishPage()
 {
+    if (const Band *footer = find(Band::Kind::ColumnFooter); footer && footer->visible) {
+        m_y = m_limit;
+        const double saved = m_limit;
+        m_limit = m_page->paperHeight;
+        printBand(*footer, true);
+        m_limit = saved + pxToMm(footer->height);
+    }
     if (const Band *footer = find(Band::Kind::PageFooter); footer && footer->visible) {
         m_y = m_limit;
         const double saved = m_limit;
@@ -226,50 +243,70 @@ void Layout::finishPage()
     }
 }
 
-void Layout::printBand(const Band &band, bool force)
+const Band *Layout::childOf(const Band &band) const
+{
+    if (band.child.isEmpty())
+        return nullptr;
+    for (const Band &b : m_page->bands) {
+        if (b.kind == Band::Kind::Child && b.name.compare(band.child, Qt::CaseInsensitive) == 0)
+            return &b;
+    }
+    return nullptr;
+}
+
+double Layout::printBand(const Band &band, bool force, double dx)
 {
     if (!band.visible)
-        return;
+        return m_y;
     const Band *const outer = m_current;
     m_current = &band;
-    const double x0 = m_page->leftMargin + pxToMm(band.left);
+    const double x0 = m_page->leftMargin + pxToMm(band.left) + dx;
+    const bool measured = band.stretched || band.canShrink;
     double h = pxToMm(band.height);
     const auto stretched = [&] {
         QList<StretchMode> modes;
         QList<PreparedItem> items = buildItems(band.objects, x0, m_y, &modes);
+        if (!band.stretched)
+            modes.fill(StretchMode::None);
         h = stretch(items, modes, m_y, pxToMm(band.height));
+        if (band.canShrink) {
+            double bottom = m_y;
+            for (const PreparedItem &item : std::as_const(items))
+                bottom = std::max(bottom, item.rect.bottom());
+            h = std::min(h, bottom - m_y);
+        }
         return items;
     };
     QList<PreparedItem> items;
-    if (band.stretched)
+    if (measured)
         items = stretched();
-    if (!force && m_bodyOnPage && m_y + h > m_limit + 1e-6) {
+    // A child kept with its band counts as part of it.
+    const Band *child = childOf(band);
+    const double need = h + (band.keepChild && child && child->visible ? pxToMm(child->height) : 0);
+    if (!force && m_bodyOnPage && m_y + need > m_limit + 1e-6) {
         newPage(false);
-        if (band.stretched)
+        if (measured)
             items = stretched(); // again, so that [Page#] names the new page
     }
-    if (!band.stretched)
+    if (!measured)
         items = buildItems(band.objects, x0, m_y);
     m_pages.last().items.append(items);
+    const double top = m_y;
     m_y += h;
     m_bodyOnPage = true;
-    if (!band.child.isEmpty()) {
-        for (const Band &b : m_page->bands) {
-            if (b.kind == Band::Kind::Child && b.name.compare(band.child, Qt::CaseInsensitive) == 0) {
-                // Children naming each other would print for ever.
-                if (++m_childDepth > 32)
-                    throw AppError(tr("\"%1\" alt bandı kendi kendini izliyor.").arg(b.name));
-                printBand(b, force);
-                --m_childDepth;
-                break;
-            }
-        }
+    if (child) {
+        // Children naming each other would print for ever.
+        if (++m_childDepth > 32)
+            throw AppError(tr("\"%1\" alt bandı kendi kendini izliyor.").arg(child->name));
+        printBand(*child, force, dx);
+        --m_childDepth;
     }
     m_current = outer;
     for (AggregateSlot &slot : m_aggregates) {
         if (slot.container == band.name && !(slot.call.flags & aggregateflag::Running))
             slot.values.reset();
     }
+    return top;
 }
 
 void Layout::collectAggregates()
@@ -350,10 +387,11 @@ void Layout::buildTree()
             pendingGroups.append(b);
             break;
         case Band::Kind::MasterData:
-        case Band::Kind::DetailData: {
+        case Band::Kind::DetailData:
+        case Band::Kind::SubDetailData: {
             DataNode n;
             n.band = b;
-            n.level = b->kind == Band::Kind::MasterData ? 1 : 2;
+            n.level = b->kind == Band::Kind::MasterData ? 1 : b->kind == Band::Kind::DetailData ? 2 : 3;
             n.header = pendingHeader;
             n.groupHeaders = pendingGroups;
             n.groupFooters = QList<const Band *>(pendingGroups.size(), nullptr);
@@ -401,18 +439,57 @@ void Layout::buildTree()
     }
 }
 
+Layout::Rows Layout::rowsOf(const DataNode &node) const
+{
+    const Band &band = *node.band;
+    return Rows{&node, band.dataSet.isEmpty() ? nullptr : dataSetFor(band.dataSet), band.rowCount, 0};
+}
+
+// The band's Filter holds, and a row whose details are all empty is left out unless the band
+// says otherwise.
+bool Layout::rowShows(const Rows &rows)
+{
+    const Band &band = *rows.node->band;
+    if (!band.filter.trimmed().isEmpty()) {
+        QString f = band.filter.trimmed();
+        if (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']')))
+            f = f.mid(1, f.size() - 2);
+        try {
+            if (!evaluate(f, *this).toBool())
+                return false;
+        } catch (const AppError &e) {
+            const QString file = QFileInfo(m_report.fileName()).fileName();
+            throw AppError(objectError(band.name, e.message()) +
+                           (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
+        }
+    }
+    if (band.printIfDetailEmpty || rows.node->details.isEmpty())
+        return true;
+    for (int d : rows.node->details) {
+        Rows detail = rowsOf(m_nodes[d]);
+        rowsFirst(detail);
+        if (!rowsEof(detail))
+            return true;
+    }
+    return false;
+}
+
 void Layout::rowsFirst(Rows &rows)
 {
     rows.index = 0;
     if (rows.ds)
         rows.ds->first();
+    if (!rowsEof(rows) && !rowShows(rows))
+        rowsNext(rows);
 }
 
 void Layout::rowsNext(Rows &rows)
 {
-    ++rows.index;
-    if (rows.ds)
-        rows.ds->next();
+    do {
+        ++rows.index;
+        if (rows.ds)
+            rows.ds->next();
+    } while (!rowsEof(rows) && !rowShows(rows));
 }
 
 bool Layout::rowsEof(const Rows &rows) const
@@ -487,7 +564,7 @@ bool sameGroup(const QVariant &a, const QVariant &b)
 void Layout::printNode(const DataNode &n)
 {
     const Band &band = *n.band;
-    Rows rows{band.dataSet.isEmpty() ? nullptr : dataSetFor(band.dataSet), band.rowCount, 0};
+    Rows rows = rowsOf(n);
     const int savedLine = m_line;
     m_line = 0;
     rowsFirst(rows);
@@ -523,6 +600,26 @@ void Layout::printNode(const DataNode &n)
     bool resumed = false; // back at a group's first row: what ended before it has printed
     QVariantList keepPrev;
     Mark keepMark;
+    // The last row's start, to take it over to the footer's page.
+    const bool keepFooter = band.keepFooter && n.footer && n.footer->visible;
+    int footerRow = -1;
+    bool footerRetried = false;
+    QVariantList footerPrev;
+    Mark footerMark;
+    // Rows side by side: which column comes next, and where the line of them stands.
+    const int columns = std::max(1, band.columns);
+    const double columnStep =
+        pxToMm((band.columnWidth > 0 ? band.columnWidth : band.width / columns) + band.columnGap);
+    int column = 0;
+    double lineTop = 0, lineBottom = 0;
+    const auto restart = [&](const Mark &at, int row, const QVariantList &before) {
+        restore(at);
+        newPage(false);
+        rowsSeek(rows, row);
+        prev = before;
+        resumed = true;
+        column = 0;
+    };
     for (;;) {
         const bool end = rowsEof(rows);
         QVariantList cur;
@@ -547,17 +644,27 @@ void Layout::printNode(const DataNode &n)
                 keepLevel = -1;
                 if (broke && retriedRow != keepRow) {
                     retriedRow = keepRow;
-                    restore(keepMark);
-                    newPage(false);
-                    rowsSeek(rows, keepRow);
-                    prev = keepPrev;
-                    resumed = true;
+                    restart(keepMark, keepRow, keepPrev);
                     continue;
                 }
             }
         }
-        if (end)
+        if (end) {
+            if (keepFooter && footerRow >= 0 && !footerRetried && footerMark.body && m_bodyOnPage &&
+                m_y + pxToMm(n.footer->height) > m_limit + 1e-6) {
+                footerRetried = true;
+                restart(footerMark, footerRow, footerPrev);
+                continue;
+            }
             break;
+        }
+        if (keepFooter) {
+            footerMark = mark();
+            footerRow = rows.index;
+            footerPrev = prev;
+        }
+        if (changed < groups)
+            column = 0; // a group begins on a line of its own
         for (int k = changed; k < groups; ++k) {
             const Band *gh = n.groupHeaders[k];
             if (gh->keepTogether && keepLevel < 0) {
@@ -577,7 +684,18 @@ void Layout::printNode(const DataNode &n)
         accumulate(band);
         if (band.startNewPage && m_line > 1)
             newPage(false);
-        printBand(band);
+        if (columns == 1) {
+            printBand(band);
+        } else if (column == 0) {
+            lineTop = printBand(band);
+            lineBottom = m_y;
+        } else {
+            m_y = lineTop;
+            printBand(band, true, column * columnStep);
+            lineBottom = std::max(lineBottom, m_y);
+            m_y = lineBottom;
+        }
+        column = (column + 1) % columns;
         for (int d : n.details)
             printNode(m_nodes[d]);
         if (holds && rows.ds) {

@@ -70,6 +70,12 @@ QString bandKindTag(Band::Kind kind)
         return QStringLiteral("TfrxGroupHeader");
     case Band::Kind::GroupFooter:
         return QStringLiteral("TfrxGroupFooter");
+    case Band::Kind::SubDetailData:
+        return QStringLiteral("TfrxSubdetailData");
+    case Band::Kind::ColumnHeader:
+        return QStringLiteral("TfrxColumnHeader");
+    case Band::Kind::ColumnFooter:
+        return QStringLiteral("TfrxColumnFooter");
     }
     return {};
 }

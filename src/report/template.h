@@ -123,7 +123,10 @@ struct Band
         ReportSummary,
         Child,
         GroupHeader,
-        GroupFooter
+        GroupFooter,
+        SubDetailData,
+        ColumnHeader,
+        ColumnFooter
     };
     Kind kind = Kind::MasterData;
     QString name;
@@ -138,6 +141,14 @@ struct Band
     QString condition;
     bool keepTogether = false;     // group header: the whole group on one page when it fits one
     bool reprintOnNewPage = false; // group header, header: printed again at the top of each page
+    // Data bands
+    QString filter;                        // an expression; rows for which it is false are left out
+    bool printIfDetailEmpty = false;       // a row whose detail bands have no rows prints all the same
+    bool keepFooter = false;               // the footer never stands alone on a new page
+    int columns = 0;                       // more than 1: rows side by side, ColumnWidth apart plus the gap
+    double columnWidth = 0, columnGap = 0; // px
+    bool keepChild = false;                // the child band goes on the same page
+    bool canShrink = false;                // as high as what it holds, when that is less than its height
 
     QList<Object> objects;
     Attributes attributes;

@@ -165,7 +165,8 @@ const QMap<QString, Band::Kind> &bandTags()
         for (Band::Kind k :
              {Band::Kind::ReportTitle, Band::Kind::PageHeader, Band::Kind::Header, Band::Kind::MasterData,
               Band::Kind::DetailData, Band::Kind::Footer, Band::Kind::PageFooter, Band::Kind::ReportSummary,
-              Band::Kind::Child, Band::Kind::GroupHeader, Band::Kind::GroupFooter})
+              Band::Kind::Child, Band::Kind::GroupHeader, Band::Kind::GroupFooter, Band::Kind::SubDetailData,
+              Band::Kind::ColumnHeader, Band::Kind::ColumnFooter})
             m.insert(bandKindTag(k), k);
         return m;
     }();
@@ -423,12 +424,29 @@ const QStringList &pageKnown()
 
 const QStringList &bandKnown()
 {
-    static const QStringList k = {
-        QStringLiteral("Name"),        QStringLiteral("Left"),         QStringLiteral("Top"),
-        QStringLiteral("Width"),       QStringLiteral("Height"),       QStringLiteral("DataSet"),
-        QStringLiteral("DataSetName"), QStringLiteral("RowCount"),     QStringLiteral("StartNewPage"),
-        QStringLiteral("Stretched"),   QStringLiteral("Child"),        QStringLiteral("Visible"),
-        QStringLiteral("Condition"),   QStringLiteral("KeepTogether"), QStringLiteral("ReprintOnNewPage")};
+    static const QStringList k = {QStringLiteral("Name"),
+                                  QStringLiteral("Left"),
+                                  QStringLiteral("Top"),
+                                  QStringLiteral("Width"),
+                                  QStringLiteral("Height"),
+                                  QStringLiteral("DataSet"),
+                                  QStringLiteral("DataSetName"),
+                                  QStringLiteral("RowCount"),
+                                  QStringLiteral("StartNewPage"),
+                                  QStringLiteral("Stretched"),
+                                  QStringLiteral("Child"),
+                                  QStringLiteral("Visible"),
+                                  QStringLiteral("Condition"),
+                                  QStringLiteral("KeepTogether"),
+                                  QStringLiteral("ReprintOnNewPage"),
+                                  QStringLiteral("Filter"),
+                                  QStringLiteral("PrintIfDetailEmpty"),
+                                  QStringLiteral("KeepFooter"),
+                                  QStringLiteral("Columns"),
+                                  QStringLiteral("ColumnWidth"),
+                                  QStringLiteral("ColumnGap"),
+                                  QStringLiteral("KeepChild"),
+                                  QStringLiteral("CanShrink")};
     return k;
 }
 
@@ -521,6 +539,14 @@ Band Reader::readBand(Band::Kind kind)
     b.condition = a.value(QStringLiteral("Condition")).value_or(QString());
     b.keepTogether = boolean(a, "KeepTogether", false);
     b.reprintOnNewPage = boolean(a, "ReprintOnNewPage", false);
+    b.filter = a.value(QStringLiteral("Filter")).value_or(QString());
+    b.printIfDetailEmpty = boolean(a, "PrintIfDetailEmpty", false);
+    b.keepFooter = boolean(a, "KeepFooter", false);
+    b.columns = integer(a, "Columns", 0);
+    b.columnWidth = number(a, "ColumnWidth", 0);
+    b.columnGap = number(a, "ColumnGap", 0);
+    b.keepChild = boolean(a, "KeepChild", false);
+    b.canShrink = boolean(a, "CanShrink", false);
 
     while (m_xml.readNextStartElement()) {
         const QString tag = m_xml.name().toString();
@@ -748,6 +774,14 @@ void writeBand(QXmlStreamWriter &w, const Template &t, const Band &b)
     s.text(QStringLiteral("Condition"), b.condition);
     s.boolean(QStringLiteral("KeepTogether"), b.keepTogether, false);
     s.boolean(QStringLiteral("ReprintOnNewPage"), b.reprintOnNewPage, false);
+    s.text(QStringLiteral("Filter"), b.filter);
+    s.boolean(QStringLiteral("PrintIfDetailEmpty"), b.printIfDetailEmpty, false);
+    s.boolean(QStringLiteral("KeepFooter"), b.keepFooter, false);
+    s.number(QStringLiteral("Columns"), b.columns, 0);
+    s.number(QStringLiteral("ColumnWidth"), b.columnWidth, 0);
+    s.number(QStringLiteral("ColumnGap"), b.columnGap, 0);
+    s.boolean(QStringLiteral("KeepChild"), b.keepChild, false);
+    s.boolean(QStringLiteral("CanShrink"), b.canShrink, false);
     w.writeStartElement(bandKindTag(b.kind));
     writeAttributes(w, s.result());
     for (const Object &o : b.objects)

@@ -1,9 +1,12 @@
 // Bands that relate to each other: groups, details, columns; checked through the prepared pages.
+#include "config/cp1254.h"
 #include "config/formats.h"
 #include "report/dataset.h"
 #include "report/report.h"
 #include "report/templatefile.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace report;
@@ -318,6 +321,282 @@ private slots:
                 QCOMPARE(b.kind, Band::Kind::GroupFooter);
         }
         QVERIFY(saved.contains("<TfrxGroupFooter Name=\"MusteriAlt\""));
+    }
+
+    // Orders under their customer, items under their order, each following the row above it;
+    // the filter leaves out the empty order and a customer without orders is left out unless
+    // the band asks for it.
+    void masterDetailSubdetail_data()
+    {
+        QTest::addColumn<bool>("printIfDetailEmpty");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList ahmet =
+            QString::fromUtf8("Müşteri Ahmet|Siparişler|Sipariş 101: 50|- Defter|- Silgi|"
+                              "Sipariş 102: 70|- Kalem|Toplam 120")
+                .split(QLatin1Char('|'));
+        const QStringList burcu =
+            QString::fromUtf8("Müşteri Burcu|Siparişler|Sipariş 202: 30|- Cetvel|Toplam 30")
+                .split(QLatin1Char('|'));
+        QTest::newRow("as designed") << false << QStringLiteral("<Siparis.\"TUTAR\"> > 0") << ahmet + burcu;
+        QTest::newRow("customers without orders too")
+            << true << QStringLiteral("<Siparis.\"TUTAR\"> > 0")
+            << ahmet + burcu + QStringList(QString::fromUtf8("Müşteri Cem"));
+        // Order 201 has no items: left out like a customer without orders.
+        QTest::newRow("no filter") << false << QString() << ahmet + burcu;
+        QTest::newRow("filter in brackets, on the amount")
+            << false << QStringLiteral("[<Siparis.\"TUTAR\"> >= 60]")
+            << QString::fromUtf8("Müşteri Ahmet|Siparişler|Sipariş 102: 70|- Kalem|Toplam 70")
+                   .split(QLatin1Char('|'));
+    }
+    void masterDetailSubdetail()
+    {
+        QFETCH(bool, printIfDetailEmpty);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, lines);
+        LoadedTemplate loaded = loadTemplateFile(fixture("b_siparis.fr3"));
+        for (Band &b : loaded.tmpl.pages[0].bands) {
+            if (b.name == QLatin1String("Musteriler"))
+                b.printIfDetailEmpty = printIfDetailEmpty;
+            if (b.name == QLatin1String("Siparisler"))
+                b.filter = filter;
+        }
+        MemoryDataSet customers = MemoryDataSet::fromCsvFile(fixture("b_musteri.csv"));
+        MemoryDataSet orders = MemoryDataSet::fromCsvFile(fixture("b_siparis.csv"));
+        MemoryDataSet items = MemoryDataSet::fromCsvFile(fixture("b_kalem.csv"));
+        orders.setMasterLink(&customers, QStringLiteral("MUSTERI_NO"), QStringLiteral("NO"));
+        items.setMasterLink(&orders, QStringLiteral("SIPNO"), QStringLiteral("SIPNO"));
+        Report r;
+        r.setTemplate(loaded.tmpl);
+        r.setDataSet(QStringLiteral("Musteri"), &customers);
+        r.setDataSet(QStringLiteral("Siparis"), &orders);
+        r.setDataSet(QStringLiteral("Kalem"), &items);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(textsOf(printed(r)), lines);
+    }
+
+    // The tool follows --link the same way; a link it cannot follow is refused before anything
+    // is written.
+    void toolFollowsLinks_data()
+    {
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        const QStringList good = {QStringLiteral("Siparis.MUSTERI_NO=Musteri.NO"),
+                                  QStringLiteral("Kalem.SIPNO=Siparis.SIPNO")};
+        QTest::newRow("linked") << good << 0 << QString();
+        QTest::newRow("no field") << QStringList({QStringLiteral("Siparis=Musteri.NO")}) << 2
+                                  << QString::fromUtf8("ALT.ALAN=ANA.ALAN");
+        QTest::newRow("no master") << QStringList({QStringLiteral("Siparis.MUSTERI_NO=")}) << 2
+                                   << QString::fromUtf8("ALT.ALAN=ANA.ALAN");
+        QTest::newRow("unknown data set") << QStringList({QStringLiteral("Siparis.MUSTERI_NO=Yok.NO")}) << 2
+                                          << QString::fromUtf8("verilmemiş: Yok");
+    }
+    void toolFollowsLinks()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("siparis.csv"));
+        QStringList args = {fixture("b_siparis.fr3"),
+                            QStringLiteral("--out"),
+                            out,
+                            QStringLiteral("--data"),
+                            QStringLiteral("Musteri=") + fixture("b_musteri.csv"),
+                            QStringLiteral("--data"),
+                            QStringLiteral("Siparis=") + fixture("b_siparis.csv"),
+                            QStringLiteral("--data"),
+                            QStringLiteral("Kalem=") + fixture("b_kalem.csv")};
+        for (const QString &l : links)
+            args << QStringLiteral("--link") << l;
+        QProcess tool;
+        tool.start(QStringLiteral(TOOL), args);
+        QVERIFY(tool.waitForFinished(60000));
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), exitCode);
+        QVERIFY2(err.contains(said), qPrintable(err));
+        if (exitCode != 0) {
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            cp1254::decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines,
+                 QString::fromUtf8("Müşteri Ahmet|Siparişler|Sipariş 101: 50|- Defter|- Silgi|Sipariş 102: "
+                                   "70|- Kalem|Toplam 120|Müşteri Burcu|Siparişler|Sipariş 202: 30|- "
+                                   "Cetvel|Toplam 30")
+                     .split(QLatin1Char('|')));
+    }
+
+    // Rows side by side: each in its column, a new line when the columns are full, a group
+    // beginning on a line of its own.
+    void columns_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<double>("gapMm");
+        QTest::newRow("three across") << 3 << 60.0 << 5.0;
+        QTest::newRow("two, no gap") << 2 << 90.0 << 0.0;
+        QTest::newRow("one") << 1 << 0.0 << 0.0;
+    }
+    void columns()
+    {
+        QFETCH(int, columns);
+        QFETCH(double, widthMm);
+        QFETCH(double, gapMm);
+        Template t = groupTemplate(false, false);
+        t.pages[0].paperHeight = 297;
+        for (Band &b : t.pages[0].bands) {
+            if (b.kind == Band::Kind::MasterData) {
+                b.columns = columns;
+                b.columnWidth = mmToPx(widthMm);
+                b.columnGap = mmToPx(gapMm);
+            }
+        }
+        MemoryDataSet rows = groupedRows({{QStringLiteral("A"), 4}, {QStringLiteral("B"), 2}});
+        Report r;
+        r.setTemplate(t);
+        r.setDataSet(QStringLiteral("D"), &rows);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        const QList<Printed> all = printed(r, {QStringLiteral("DataText")});
+        QCOMPARE(all.size(), 6);
+        QList<double> lefts;
+        for (const PreparedItem &item : r.pages()[0].items) {
+            if (item.objectName == QLatin1String("DataText"))
+                lefts.append(item.rect.left());
+        }
+        // Page header 10, group A's header 10 from 10 mm: A's rows from 30 mm, 10 mm a line.
+        const double step = widthMm + gapMm;
+        for (int i = 0; i < 6; ++i) {
+            const int inGroup = i < 4 ? i : i - 4;
+            const int col = inGroup % columns;
+            const int lineInGroup = inGroup / columns;
+            const int linesOfA = (4 + columns - 1) / columns;
+            const double top =
+                i < 4 ? 30 + 10 * lineInGroup
+                      : 30 + 10 * linesOfA + 10 /* A's footer */ + 10 /* B's header */ + 10 * lineInGroup;
+            QVERIFY2(std::abs(all[i].top - top) < 0.1,
+                     qPrintable(QStringLiteral("%1: %2 / %3").arg(i).arg(all[i].top).arg(top)));
+            QVERIFY2(std::abs(lefts[i] - (10 + col * step)) < 0.1, qPrintable(QString::number(lefts[i])));
+        }
+    }
+
+    // A footer does not go alone to a new page when it keeps with the rows: the last row goes
+    // with it. A child kept with its band moves with it.
+    void keepFooterAndChild_data()
+    {
+        QTest::addColumn<bool>("keepFooter");
+        QTest::addColumn<bool>("keepChild");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("rowPages");
+        QTest::addColumn<int>("footerPage");
+        // 80 mm a page: page header 10, then rows of 10 (each with its 5 mm child when asked).
+        QTest::newRow("footer fits") << true << false << 6 << QList<int>({1, 1, 1, 1, 1, 1}) << 1;
+        QTest::newRow("footer alone") << false << false << 7 << QList<int>({1, 1, 1, 1, 1, 1, 1}) << 2;
+        QTest::newRow("footer kept") << true << false << 7 << QList<int>({1, 1, 1, 1, 1, 1, 2}) << 2;
+        QTest::newRow("child split") << false << true << 0 << QList<int>() << 0;
+    }
+    void keepFooterAndChild()
+    {
+        QFETCH(bool, keepFooter);
+        QFETCH(bool, keepChild);
+        QFETCH(int, rows);
+        QFETCH(QList<int>, rowPages);
+        QFETCH(int, footerPage);
+        Template t = groupTemplate(false, false);
+        Page &page = t.pages[0];
+        page.bands.removeIf([](const Band &b) {
+            return b.kind == Band::Kind::GroupHeader || b.kind == Band::Kind::GroupFooter;
+        });
+        if (!keepChild) {
+            page.bands.append(band(Band::Kind::Footer, QStringLiteral("F"), 400, 10, QStringLiteral("son")));
+            for (Band &b : page.bands) {
+                if (b.kind == Band::Kind::MasterData)
+                    b.keepFooter = keepFooter;
+            }
+            MemoryDataSet data = groupedRows({{QStringLiteral("A"), rows}});
+            Report r;
+            r.setTemplate(t);
+            r.setDataSet(QStringLiteral("D"), &data);
+            QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+            QList<int> pages;
+            for (const Printed &p : printed(r, {QStringLiteral("DataText")}))
+                pages.append(p.page);
+            QCOMPARE(pages, rowPages);
+            const QList<Printed> footer = printed(r, {QStringLiteral("FText")});
+            QCOMPARE(footer.size(), 1);
+            QCOMPARE(footer[0].page, footerPage);
+            return;
+        }
+        // Rows of 10 mm with a child of 5: the seventh row fits (80 to 90), its child does not.
+        page.bands.append(
+            band(Band::Kind::Child, QStringLiteral("C"), 400, 5, QStringLiteral("ek [D.\"V\"]")));
+        for (bool keep : {false, true}) {
+            for (Band &b : page.bands) {
+                if (b.kind == Band::Kind::MasterData) {
+                    b.child = QStringLiteral("C");
+                    b.keepChild = keep;
+                }
+            }
+            MemoryDataSet data = groupedRows({{QStringLiteral("A"), 5}});
+            Report r;
+            r.setTemplate(t);
+            r.setDataSet(QStringLiteral("D"), &data);
+            QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+            // 15 mm a row from 20 mm: rows 1 to 4 end at 80; row 5 (80..90) fits, its child not.
+            const QList<Printed> fifth = printed(r, {QStringLiteral("DataText")}).mid(4);
+            const QList<Printed> child = printed(r, {QStringLiteral("CText")}).mid(4);
+            QCOMPARE(fifth.size(), 1);
+            QCOMPARE(child.size(), 1);
+            QCOMPARE(child[0].text, QStringLiteral("ek 5"));
+            QCOMPARE(child[0].page, 2);
+            QCOMPARE(fifth[0].page, keep ? 2 : 1);
+        }
+    }
+
+    // Column header and footer on every page, the footer right above the page footer; a band
+    // that can shrink is no higher than what it holds.
+    void columnBandsAndShrinking()
+    {
+        Template t = groupTemplate(false, false);
+        Page &page = t.pages[0];
+        page.bands.append(
+            band(Band::Kind::ColumnHeader, QStringLiteral("CH"), 50, 5, QStringLiteral("sütunlar")));
+        page.bands.append(
+            band(Band::Kind::ColumnFooter, QStringLiteral("CF"), 500, 5, QStringLiteral("devam")));
+        page.bands.append(band(Band::Kind::PageFooter, QStringLiteral("PF"), 600, 10, QStringLiteral("alt")));
+        for (Band &b : page.bands) {
+            if (b.kind == Band::Kind::GroupHeader) {
+                b.canShrink = true;
+                b.height = mmToPx(30); // holds a memo of 10 mm
+                b.objects[0].height = mmToPx(6);
+            }
+        }
+        MemoryDataSet data = groupedRows({{QStringLiteral("A"), 8}});
+        Report r;
+        r.setTemplate(t);
+        r.setDataSet(QStringLiteral("D"), &data);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(r.pages().size(), 2);
+        for (const Printed &p :
+             printed(r, {QStringLiteral("CHText"), QStringLiteral("CFText"), QStringLiteral("PFText")})) {
+            // Header under the 10 mm page header; footer 5 mm above the page footer at 80 mm.
+            const double top = p.object == QLatin1String("CHText")   ? 20
+                               : p.object == QLatin1String("CFText") ? 75
+                                                                     : 80;
+            QVERIFY2(std::abs(p.top - top) < 0.1, qPrintable(p.object + QString::number(p.top)));
+        }
+        QCOMPARE(printed(r, {QStringLiteral("CHText")}).size(), 2);
+        QCOMPARE(printed(r, {QStringLiteral("CFText")}).size(), 2);
+        // The shrunk group header takes 6 mm: the first row at 25 + 6.
+        const QList<Printed> rows = printed(r, {QStringLiteral("DataText")});
+        QVERIFY2(std::abs(rows[0].top - 31) < 0.1, qPrintable(QString::number(rows[0].top)));
+        // 31..75 holds four rows of 10; the rest on page 2.
+        QCOMPARE(rows[3].page, 1);
+        QCOMPARE(rows[4].page, 2);
     }
 };
 

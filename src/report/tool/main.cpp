@@ -43,13 +43,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption dpiOption(QStringLiteral("dpi"),
                                        QString::fromUtf8("Resim çözünürlüğü (varsayılan 150)"),
                                        QStringLiteral("DPI"), QStringLiteral("150"));
-    parser.addOptions({outOption, formatOption, dataOption, varOption, dpiOption});
+    const QCommandLineOption linkOption(
+        QStringLiteral("link"),
+        QString::fromUtf8("Alt veri kümesini ananın satırına bağlar: ALT.ALAN=ANA.ALAN"),
+        QStringLiteral("DETAIL.FIELD=MASTER.FIELD"));
+    parser.addOptions({outOption, formatOption, dataOption, varOption, dpiOption, linkOption});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1 || !parser.isSet(outOption)) {
         err << QString::fromUtf8("Kullanım: pagrimo-report ŞABLON --out DOSYA [--format BİÇİM] [--data "
-                                 "AD=DOSYA.csv ...] [--var AD=DEĞER ...]\n");
+                                 "AD=DOSYA.csv ...] [--link ALT.ALAN=ANA.ALAN ...] [--var AD=DEĞER ...]\n");
         return 2;
     }
     const QString out = parser.value(outOption);
@@ -84,6 +88,25 @@ int main(int argc, char *argv[])
             }
             dataSets.push_back(report::MemoryDataSet::fromCsvFile(d.mid(eq + 1)));
             rep.setDataSet(d.left(eq), &dataSets.back());
+        }
+        for (const QString &l : parser.values(linkOption)) {
+            // DETAIL.FIELD=MASTER.FIELD; a data set's name may hold dots, a field's may not.
+            const qsizetype eq = l.indexOf(QLatin1Char('='));
+            const QString detail = l.left(eq), master = l.mid(eq + 1);
+            const qsizetype dd = detail.lastIndexOf(QLatin1Char('.'));
+            const qsizetype md = master.lastIndexOf(QLatin1Char('.'));
+            if (eq <= 0 || dd <= 0 || md <= 0 || dd == detail.size() - 1 || md == master.size() - 1) {
+                err << QString::fromUtf8("Bağ ALT.ALAN=ANA.ALAN biçiminde verilmeli: %1\n").arg(l);
+                return 2;
+            }
+            auto *detailSet = dynamic_cast<report::MemoryDataSet *>(rep.dataSet(detail.left(dd)));
+            const report::DataSet *masterSet = rep.dataSet(master.left(md));
+            if (!detailSet || !masterSet) {
+                err << QString::fromUtf8("Bağdaki veri kümesi --data ile verilmemiş: %1\n")
+                           .arg(!detailSet ? detail.left(dd) : master.left(md));
+                return 2;
+            }
+            detailSet->setMasterLink(masterSet, detail.mid(dd + 1), master.mid(md + 1));
         }
         QHash<QString, QString> variables;
         for (const QString &v : parser.values(varOption)) {
