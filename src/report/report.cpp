@@ -876,6 +876,7 @@ void Report::loadFromFile(const QString &path)
     LoadedTemplate loaded = loadTemplateFile(path);
     m_template = std::move(loaded.tmpl);
     m_warnings = std::move(loaded.warnings);
+    m_printWarnings = std::move(loaded.printWarnings);
     m_pages.clear();
     m_errors.clear();
 }
@@ -884,6 +885,7 @@ void Report::setTemplate(Template t)
 {
     m_template = std::move(t);
     m_warnings.clear();
+    m_printWarnings.clear();
     m_pages.clear();
     m_errors.clear();
 }

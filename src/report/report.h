@@ -37,6 +37,9 @@ public:
     void setFileName(const QString &path) { m_fileName = path; }
     // What the last load kept without understanding.
     const QStringList &loadWarnings() const { return m_warnings; }
+    // What of the loaded template will not print as designed, in Turkish, one short line each
+    // beginning with its line in the file. Empty for a template set rather than loaded.
+    const QStringList &printWarnings() const { return m_printWarnings; }
 
     // Not owned; must live while the report prepares. Names match in any letter case.
     void setDataSet(const QString &name, DataSet *dataSet);
@@ -73,6 +76,7 @@ private:
     Template m_template;
     QString m_fileName;
     QStringList m_warnings;
+    QStringList m_printWarnings;
     QMap<QString, DataSet *> m_dataSets;   // by name in lower case
     QMap<QString, QString> m_dataSetNames; // the names as the application spelled them
     VariableCallback m_callback;

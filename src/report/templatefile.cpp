@@ -2,6 +2,7 @@
 
 #include "config/cp1254.h"
 #include "config/errors.h"
+#include "report/warnings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -222,6 +223,7 @@ private:
     QString m_file;
     QMap<QString, QSet<QString>> m_unknownAttributes; // by element name
     QStringList m_warnings;
+    PrintWarnings m_print;
 };
 
 void Reader::fail(const QString &what) const
@@ -243,6 +245,7 @@ Attributes Reader::attributes(const QStringList &known)
         if (!known.contains(name, Qt::CaseInsensitive))
             m_unknownAttributes[tag].insert(name);
     }
+    m_print.attributes(tag, a, m_xml.lineNumber());
     return a;
 }
 
@@ -299,6 +302,8 @@ E Reader::enumValue(const EnumName<E> (&names)[N], const Attributes &a, const ch
         m_warnings.append(tr("Satır %1: %2 değeri \"%3\" tanınmadı; varsayılan kullanılıyor.")
                               .arg(m_xml.lineNumber())
                               .arg(QLatin1String(name), *text));
+        m_print.add(m_xml.lineNumber(),
+                    tr("%1 değeri \"%2\" tanınmadı; varsayılan kullanılıyor.").arg(QLatin1String(name), *text));
         return def;
     }
     return *v;
@@ -326,6 +331,8 @@ QString Reader::captureRaw()
 
 void Reader::unknownElement(const QString &where)
 {
+    m_print.unknownElement(where, m_xml.name().toString(), m_xml.attributes().value(QLatin1String("Name")).toString(),
+                           m_xml.lineNumber());
     m_warnings.append(tr("Satır %1: %2 içindeki \"%3\" öğesi tanınmıyor; dosyada korunuyor.")
                           .arg(m_xml.lineNumber())
                           .arg(where, m_xml.name().toString()));
@@ -376,6 +383,7 @@ LoadedTemplate Reader::read()
                               .arg(it.key(), names.join(QStringLiteral(", "))));
     }
     result.warnings = m_warnings;
+    result.printWarnings = m_print.list();
     return result;
 }
 

@@ -14,6 +14,8 @@ struct LoadedTemplate
 {
     Template tmpl;
     QStringList warnings;
+    // What will not print as designed, each beginning with its line in the file ("Satır 12: ...").
+    QStringList printWarnings;
 };
 
 // Throws AppError, with a Turkish message naming the file and the place, for anything that is not

@@ -47,13 +47,17 @@ int main(int argc, char *argv[])
         QStringLiteral("link"),
         QString::fromUtf8("Alt veri kümesini ananın satırına bağlar: ALT.ALAN=ANA.ALAN"),
         QStringLiteral("DETAIL.FIELD=MASTER.FIELD"));
-    parser.addOptions({outOption, formatOption, dataOption, varOption, dpiOption, linkOption});
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QString::fromUtf8("Tasarlandığı gibi basılamayacak bir şey varsa hiçbir şey yazmadan çık"));
+    parser.addOptions({outOption, formatOption, dataOption, varOption, dpiOption, linkOption, strictOption});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1 || !parser.isSet(outOption)) {
-        err << QString::fromUtf8("Kullanım: pagrimo-report ŞABLON --out DOSYA [--format BİÇİM] [--data "
-                                 "AD=DOSYA.csv ...] [--link ALT.ALAN=ANA.ALAN ...] [--var AD=DEĞER ...]\n");
+        err << QString::fromUtf8(
+            "Kullanım: pagrimo-report ŞABLON --out DOSYA [--format BİÇİM] [--data "
+            "AD=DOSYA.csv ...] [--link ALT.ALAN=ANA.ALAN ...] [--var AD=DEĞER ...] [--strict]\n");
         return 2;
     }
     const QString out = parser.value(outOption);
@@ -77,8 +81,13 @@ int main(int argc, char *argv[])
         if (!QFileInfo::exists(args[0]))
             throw AppError(QString::fromUtf8("\"%1\" rapor şablonu bulunamadı.").arg(args[0]));
         rep.loadFromFile(args[0]);
-        for (const QString &w : rep.loadWarnings())
+        for (const QString &w : rep.printWarnings())
             err << QString::fromUtf8("Uyarı: ") << w << '\n';
+        if (parser.isSet(strictOption) && !rep.printWarnings().isEmpty()) {
+            err << QString::fromUtf8(
+                "Şablon tasarlandığı gibi basılamayacak; --strict verildiği için dosya yazılmadı.\n");
+            return 3;
+        }
         std::list<report::MemoryDataSet> dataSets; // stable addresses for the report
         for (const QString &d : parser.values(dataOption)) {
             const qsizetype eq = d.indexOf(QLatin1Char('='));
