@@ -36,6 +36,7 @@ PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, con
         item.gapX = pxToMm(o.gapX);
         item.gapY = pxToMm(o.gapY);
         item.lineSpacing = pxToMm(o.lineSpacing);
+        item.allowHtml = o.allowHtml;
         break;
     }
     return item;

@@ -25,6 +25,7 @@ struct PreparedItem
     bool wordWrap = true;
     double gapX = 0, gapY = 0; // mm
     double lineSpacing = 0;    // mm between lines
+    bool allowHtml = false;    // text holds formatting tags
 
     int frameTyp = 0;
     double frameWidth = 0; // mm

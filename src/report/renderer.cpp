@@ -1,5 +1,7 @@
 #include "report/renderer.h"
 
+#include "report/richtext.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
@@ -131,12 +133,20 @@ TextBlock layoutText(const PreparedItem &item, double widthMm)
     // is its ascent and descent, each rounded to a pixel, then the memo's line spacing. Free fonts
     // keep the metrics of the fonts they stand for, so the lines keep the designed pitch.
     const double spacing = std::max(0.0, item.lineSpacing * LayoutUnitsPerMm);
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QList<RichParagraph> paragraphs;
+    if (item.allowHtml) {
+        paragraphs = parseRichText(item.text, item.font);
+    } else {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        for (const QString &para : item.text.split(lineBreak))
+            paragraphs.append({para, {}});
+    }
     TextBlock block;
     double y = 0;
-    for (const QString &para : item.text.split(lineBreak)) {
-        auto layout = std::make_unique<QTextLayout>(para, font);
+    for (const RichParagraph &para : std::as_const(paragraphs)) {
+        auto layout = std::make_unique<QTextLayout>(para.text, font);
         layout->setTextOption(option);
+        layout->setFormats(para.formats);
         layout->setCacheEnabled(true);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

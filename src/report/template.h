@@ -86,6 +86,7 @@ struct Object
     double gapX = 2, gapY = 1;
     StretchMode stretchMode = StretchMode::None;
     double lineSpacing = 2; // px between lines, below each line's own height
+    bool allowHtml = false; // <b>, <font color=...> and the like format the text
 
     // All drawn objects
     int frameTyp = 0; // frame bits

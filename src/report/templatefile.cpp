@@ -489,7 +489,8 @@ const QStringList &objectKnown()
                                   QStringLiteral("KeepAspectRatio"),
                                   QStringLiteral("Stretched"),
                                   QStringLiteral("StretchMode"),
-                                  QStringLiteral("LineSpacing")};
+                                  QStringLiteral("LineSpacing"),
+                                  QStringLiteral("AllowHTMLTags")};
     return k;
 }
 
@@ -607,6 +608,7 @@ Object Reader::readObject(Object::Kind kind)
     o.gapY = number(a, "GapY", 1);
     o.stretchMode = enumValue(StretchModes, a, "StretchMode", StretchMode::None);
     o.lineSpacing = number(a, "LineSpacing", 2);
+    o.allowHtml = boolean(a, "AllowHTMLTags", false);
     o.shape = enumValue(Shapes, a, "Shape", 0);
     if (const auto pic = a.value(QStringLiteral("Picture.PropData")))
         o.picture = decodePicture(pic->toLatin1());
@@ -732,6 +734,7 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
         s.number(QStringLiteral("GapY"), o.gapY, 1);
         s.enumeration(QStringLiteral("StretchMode"), StretchModes, o.stretchMode, StretchMode::None);
         s.number(QStringLiteral("LineSpacing"), o.lineSpacing, 2);
+        s.boolean(QStringLiteral("AllowHTMLTags"), o.allowHtml, false);
         s.text(QStringLiteral("Text"), o.text);
     }
     if (o.kind == Object::Kind::Shape)

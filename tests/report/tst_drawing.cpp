@@ -2,6 +2,7 @@
 #include "report/export.h"
 #include "report/renderer.h"
 #include "report/report.h"
+#include "report/richtext.h"
 #include "report/templatefile.h"
 
 #include <QPainter>
@@ -42,9 +43,47 @@ QList<Word> pdfWords(const QString &pdf)
         const auto m = it.next();
         const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPt,
                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPt);
-        words.append({m.captured(5), box});
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.append({text, box});
     }
     return words;
+}
+
+// The fonts a PDF embeds, as pdffonts names them.
+QStringList pdfFonts(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    p.waitForFinished();
+    QStringList names;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines.mid(2)) {
+        const QString name = line.section(QLatin1Char(' '), 0, 0);
+        if (!name.isEmpty())
+            names.append(name.section(QLatin1Char('+'), -1));
+    }
+    return names;
+}
+
+const Word *findWord(const QList<Word> &words, const QString &text)
+{
+    for (const Word &w : words) {
+        if (w.text == text)
+            return &w;
+    }
+    return nullptr;
+}
+
+QStringList texts(const QList<Word> &words)
+{
+    QStringList out;
+    for (const Word &w : words)
+        out.append(w.text);
+    return out;
 }
 
 // The prepared report of a fixture, exported to PDF, and the PDF's words.
@@ -53,6 +92,7 @@ struct Rendered
     Report report;
     QTemporaryDir dir;
     QList<Word> words;
+    QStringList fonts;
 
     explicit Rendered(const char *name)
     {
@@ -62,10 +102,13 @@ struct Rendered
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         exportPdf(report.pages(), pdf);
         words = pdfWords(pdf);
+        fonts = pdfFonts(pdf);
     }
     const PreparedItem *item(const QString &name) const
     {
-        for (const PreparedItem &i : report.pages().value(0).items) {
+        if (report.pages().isEmpty())
+            return nullptr;
+        for (const PreparedItem &i : report.pages().at(0).items) {
             if (i.objectName == name)
                 return &i;
         }
@@ -195,6 +238,256 @@ private slots:
             again.append(o.lineSpacing);
         QCOMPARE(again, QList<double>({3.5, 6, 2, 0, 2}));
         QCOMPARE(xml.count("LineSpacing="), 3);
+    }
+
+    // Tags format the text they enclose and never show; line breaks come from <br> and from the
+    // text's own line ends.
+    void htmlTagsLeaveTheirText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("paragraphs");
+        const auto row = [](const char *name, const char *text, const char *paragraphs) {
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(paragraphs);
+        };
+        row("styles", "<b>kalın</b> <i>eğik</i> <u>altı</u> <s>üstü</s>", "kalın eğik altı üstü");
+        row("upper case tags", "<B>a</B><I>b</I>", "ab");
+        row("break", "bir<br>iki<BR/>üç<br />dört", "bir|iki|üç|dört");
+        row("line ends", "bir\r\niki\nüç", "bir|iki|üç");
+        row("font", "<font color=\"#FF0000\" size=\"14\" face='Times New Roman'>kırmızı</font>", "kırmızı");
+        row("font, bare values", "<font color=red size=9>x</font>", "x");
+        row("nested, closed out of order", "<b>a<i>b</b>c</i>d", "abcd");
+        row("open to the end", "<b>a<u>b", "ab");
+        row("entities", "&lt;b&gt; &amp; &quot;x&quot; &#304;", "<b> & \"x\" İ");
+        row("unknown entity", "&copy; &#0; &#99999999;", "&copy; &#0; &#99999999;");
+        row("unknown tag", "<p>a</p>", "<p>a</p>");
+        row("attribute on b", "<b x=1>a", "<b x=1>a");
+        row("closing nothing", "a</b>c", "a</b>c");
+        row("unclosed bracket", "a <b c", "a <b c");
+        row("bracket in a tag", "a <b<i>c</i>", "a <bc");
+        row("comparison", "1 < 2 > 0", "1 < 2 > 0");
+        row("bad colour", "<font color=zzz>d</font>", "<font color=zzz>d</font>");
+        row("bad size", "<font size=\"0\">d", "<font size=\"0\">d");
+        row("unknown attribute", "<font weight=3>d", "<font weight=3>d");
+        row("closing with attribute", "<b>a</b x>", "a</b x>");
+        row("self-closing b", "<b/>a", "<b/>a");
+        row("empty", "", "");
+        row("lone bracket", "<", "<");
+        row("empty tag", "<>a</>", "<>a</>");
+    }
+    void htmlTagsLeaveTheirText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, paragraphs);
+        QStringList got;
+        for (const RichParagraph &p : parseRichText(text, Font()))
+            got.append(p.text);
+        QCOMPARE(got.join(QLatin1Char('|')), paragraphs);
+        QCOMPARE(richPlainText(text), QString(paragraphs).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    }
+
+    // What each tag does to the characters it encloses, on a memo in Arial 10 pt.
+    void htmlTagFormats_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("probe"); // the characters looked at
+        QTest::addColumn<int>("style");     // fontstyle bits
+        QTest::addColumn<int>("vAlign");    // QTextCharFormat::VerticalAlignment
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("pixels"); // font size at 96 dpi
+        QTest::addColumn<QString>("family");
+        const QColor black(Qt::black);
+        const QString sans = QStringLiteral("Liberation Sans");
+        QTest::newRow("plain") << QStringLiteral("a <b>b</b> c") << QStringLiteral("c") << 0 << 0 << black
+                               << 13.0 << sans;
+        QTest::newRow("bold") << QStringLiteral("a <b>b</b> c") << QStringLiteral("b") << int(fontstyle::Bold)
+                              << 0 << black << 13.0 << sans;
+        QTest::newRow("italic underline")
+            << QStringLiteral("<i><u>x</u></i>") << QStringLiteral("x")
+            << int(fontstyle::Italic | fontstyle::Underline) << 0 << black << 13.0 << sans;
+        QTest::newRow("strike") << QStringLiteral("<s>x</s>") << QStringLiteral("x")
+                                << int(fontstyle::StrikeOut) << 0 << black << 13.0 << sans;
+        QTest::newRow("sup") << QStringLiteral("m<sup>2</sup>") << QStringLiteral("2") << 0
+                             << int(QTextCharFormat::AlignSuperScript) << black << 13.0 << sans;
+        QTest::newRow("sub") << QStringLiteral("H<sub>2</sub>O") << QStringLiteral("2") << 0
+                             << int(QTextCharFormat::AlignSubScript) << black << 13.0 << sans;
+        QTest::newRow("font") << QStringLiteral(
+                                     "<font color=\"#FF0000\" size=\"12\" face=\"Courier New\">x</font>")
+                              << QStringLiteral("x") << 0 << 0 << QColor(255, 0, 0) << 16.0
+                              << QStringLiteral("Liberation Mono");
+        QTest::newRow("named colour, inside bold")
+            << QStringLiteral("<b><font color=blue>x</font></b>") << QStringLiteral("x")
+            << int(fontstyle::Bold) << 0 << QColor(Qt::blue) << 13.0 << sans;
+        QTest::newRow("after the font closes") << QStringLiteral("<font size=20>a</font>z")
+                                               << QStringLiteral("z") << 0 << 0 << black << 13.0 << sans;
+        QTest::newRow("inner closed out of order")
+            << QStringLiteral("<b>a<i>b</b>c</i>") << QStringLiteral("c") << int(fontstyle::Italic) << 0
+            << black << 13.0 << sans;
+    }
+    void htmlTagFormats()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, probe);
+        QFETCH(int, style);
+        QFETCH(int, vAlign);
+        QFETCH(QColor, color);
+        QFETCH(double, pixels);
+        QFETCH(QString, family);
+        const QList<RichParagraph> paragraphs = parseRichText(text, Font());
+        QCOMPARE(paragraphs.size(), 1);
+        const RichParagraph &p = paragraphs[0];
+        const qsizetype at = p.text.lastIndexOf(probe);
+        QVERIFY(at >= 0);
+        const QTextLayout::FormatRange *range = nullptr;
+        for (const auto &r : p.formats) {
+            if (r.start <= at && at < r.start + r.length)
+                range = &r;
+        }
+        QVERIFY(range);
+        const QFont f = range->format.font();
+        const int got = (f.bold() ? fontstyle::Bold : 0) | (f.italic() ? fontstyle::Italic : 0) |
+                        (f.underline() ? fontstyle::Underline : 0) |
+                        (f.strikeOut() ? fontstyle::StrikeOut : 0);
+        QCOMPARE(got, style);
+        QCOMPARE(int(range->format.verticalAlignment()), vAlign);
+        QCOMPARE(range->format.foreground().color(), color);
+        QCOMPARE(f.pixelSize() / 8.0, pixels);
+        QCOMPARE(f.family(), family);
+    }
+
+    // A memo with tags prints its words formatted, the tags nowhere; <br> starts a line.
+    void htmlMemoPrintsFormattedText()
+    {
+        const Rendered r("a_html.fr3");
+        const QList<Word> words = r.wordsIn(QStringLiteral("Bicimli"));
+        // poppler reads a raised word as a line of its own, so the order is not compared.
+        QStringList got = texts(words),
+                    expected = QString::fromUtf8("Sayın Işıl Çağlar, vadesi gelen senet eski "
+                                                 "tutarı 2.150,75 TL m 2 H 2 O & <son>")
+                                   .split(QLatin1Char(' '));
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+        const Word *first = findWord(words, QString::fromUtf8("Sayın"));
+        const Word *amount = findWord(words, QStringLiteral("2.150,75"));
+        QVERIFY(first && amount);
+        QVERIFY(amount->box.top() > first->box.bottom() - 0.5);    // on the next line
+        QVERIFY(amount->box.height() > first->box.height() * 1.2); // 14 pt against 10 pt
+        // Superscript stands above the line, subscript below it.
+        QList<const Word *> twos;
+        for (const Word &w : words) {
+            if (w.text == QLatin1String("2"))
+                twos.append(&w);
+        }
+        QCOMPARE(twos.size(), 2);
+        const Word *m = findWord(words, QStringLiteral("m"));
+        const Word *h = findWord(words, QStringLiteral("H"));
+        QVERIFY(m && h);
+        const auto after = [&](const Word *w) {
+            return *std::min_element(twos.cbegin(), twos.cend(), [&](const Word *a, const Word *b) {
+                return qAbs(a->box.left() - w->box.right()) < qAbs(b->box.left() - w->box.right());
+            });
+        };
+        QVERIFY(after(m) != after(h));
+        QVERIFY2(after(m)->box.bottom() < m->box.bottom() - 0.3, "sup");
+        // A lowered, smaller word: its top well below the line's, its bottom no higher.
+        QVERIFY2(after(h)->box.top() > h->box.top() + 0.5 && after(h)->box.bottom() > h->box.bottom(), "sub");
+        QVERIFY(after(m)->box.height() < m->box.height());
+        for (const char *font : {"LiberationSans-Bold", "LiberationSans-Italic", "LiberationSerif"})
+            QVERIFY2(r.fonts.contains(QLatin1String(font)), qPrintable(r.fonts.join(QLatin1Char(' '))));
+
+        // The amount is red where it prints.
+        constexpr double px = 8;
+        const PreparedPage &page = r.report.pages()[0];
+        QImage image(qRound(page.size.width() * px), qRound(page.size.height() * px), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.scale(px, px);
+            renderPage(p, page);
+        }
+        const auto redIn = [&](const QRectF &mm) {
+            const QRect box(QPoint(int(mm.left() * px), int(mm.top() * px)),
+                            QPoint(int(mm.right() * px), int(mm.bottom() * px)));
+            int red = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                }
+            }
+            return red;
+        };
+        if (qEnvironmentVariableIsSet("DRAWING_PNG"))
+            image.save(qEnvironmentVariable("DRAWING_PNG"));
+        QVERIFY(redIn(amount->box) > 20);
+        QCOMPARE(redIn(first->box), 0);
+    }
+
+    // Formatted text wraps inside its box and keeps the memo's alignment.
+    void htmlMemoKeepsWrappingAndAlignment()
+    {
+        const Rendered r("a_html.fr3");
+        const PreparedItem *memo = r.item(QStringLiteral("Hizali"));
+        QVERIFY(memo);
+        const QList<Word> words = r.wordsIn(QStringLiteral("Hizali"));
+        QCOMPARE(
+            texts(words).join(QLatin1Char(' ')),
+            QString::fromUtf8("Vadesinde ödenmeyen senet için kanuni faiz ve masraflar borçluya aittir ve "
+                              "ayrıca tahsil edilir."));
+        const QList<double> tops = lineTops(words);
+        QVERIFY(tops.size() >= 3);
+        const double right = memo->rect.right() - memo->gapX;
+        QSet<int> lefts;
+        for (double top : tops) {
+            double lineRight = 0, lineLeft = 1e9;
+            for (const Word &w : words) {
+                if (qAbs(w.box.top() - top) < 1.5) {
+                    lineRight = std::max(lineRight, w.box.right());
+                    lineLeft = std::min(lineLeft, w.box.left());
+                }
+            }
+            QVERIFY2(qAbs(lineRight - right) < 0.6, qPrintable(QString::number(lineRight - right)));
+            QVERIFY(lineLeft >= memo->rect.left() + memo->gapX - 0.2);
+            lefts.insert(qRound(lineLeft * 10));
+        }
+        QVERIFY(lefts.size() > 1); // ragged on the left
+    }
+
+    // Broken tags print as written, and a memo without AllowHTMLTags prints its tags as text.
+    void brokenOrUnallowedTagsPrintAsText_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("broken")
+            << QStringLiteral("Bozuk")
+            << QStringLiteral("a <b x=1> b </i> c <font color=zzz>d 1 < 2 > 3 <font size=\"x\">e <b");
+        QTest::newRow("not allowed") << QStringLiteral("Kapali") << QString::fromUtf8("<b>Kalın</b> değil");
+    }
+    void brokenOrUnallowedTagsPrintAsText()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QString, expected);
+        const Rendered r("a_html.fr3");
+        QCOMPARE(texts(r.wordsIn(memo)).join(QLatin1Char(' ')), expected);
+    }
+
+    // The reader keeps AllowHTMLTags and the writer gives it back.
+    void allowHtmlSurvivesASave()
+    {
+        const LoadedTemplate loaded = loadTemplateFile(fixture("a_html.fr3"));
+        QVERIFY2(loaded.warnings.isEmpty(), qPrintable(loaded.warnings.join(QLatin1Char('\n'))));
+        QList<bool> allowed;
+        for (const Object &o : loaded.tmpl.pages[0].bands[0].objects)
+            allowed.append(o.allowHtml);
+        QCOMPARE(allowed, QList<bool>({true, true, true, false}));
+        Template changed = loaded.tmpl;
+        changed.pages[0].bands[0].objects[0].allowHtml = false;
+        changed.pages[0].bands[0].objects[3].allowHtml = true;
+        allowed.clear();
+        for (const Object &o :
+             readTemplate(writeTemplate(changed), QStringLiteral("a.fr3")).tmpl.pages[0].bands[0].objects)
+            allowed.append(o.allowHtml);
+        QCOMPARE(allowed, QList<bool>({false, true, true, true}));
     }
 };
 
