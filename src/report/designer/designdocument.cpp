@@ -526,6 +526,27 @@ void DesignDocument::editObjects(const QString &text, const std::function<void(O
     });
 }
 
+void DesignDocument::copyFormat(const Object &from)
+{
+    const bool text = from.kind == Object::Kind::Memo || from.kind == Object::Kind::SysMemo;
+    editObjects(tr("Biçimi kopyala"), [&](Object &o) {
+        o.frameTyp = from.frameTyp;
+        o.frameWidth = from.frameWidth;
+        o.frameColor = from.frameColor;
+        o.fill = from.fill;
+        if (!text || (o.kind != Object::Kind::Memo && o.kind != Object::Kind::SysMemo))
+            return;
+        o.font = from.font;
+        o.hAlign = from.hAlign;
+        o.vAlign = from.vAlign;
+        o.wordWrap = from.wordWrap;
+        o.formatKind = from.formatKind;
+        o.formatStr = from.formatStr;
+        o.gapX = from.gapX;
+        o.gapY = from.gapY;
+    });
+}
+
 void DesignDocument::moveSelection(double dxPx, double dyPx)
 {
     moveObjects(selectedObjects(), dxPx, dyPx);
@@ -1238,6 +1259,57 @@ std::optional<QLineF> blankLineAt(const QImage &paper, const QSizeF &paperMm, co
         }
     }
     return std::nullopt;
+}
+
+ScanLines findScanLines(const QImage &paper, const QSizeF &paperMm)
+{
+    ScanLines out;
+    if (paper.isNull() || paperMm.width() <= 0 || paperMm.height() <= 0)
+        return out;
+    const QImage img = paper.convertToFormat(QImage::Format_Grayscale8);
+    const int w = img.width(), h = img.height();
+    const double sx = w / paperMm.width(), sy = h / paperMm.height();
+    const auto dark = [&](int x, int y) { return img.constScanLine(y)[x] < 128; };
+    // Runs along one direction; a run that continues the one of the row before is the same line.
+    const auto runs = [&](bool horizontal) {
+        const int across = horizontal ? h : w, along = horizontal ? w : h;
+        const double scale = horizontal ? sx : sy;
+        const int minLength = qRound(8 * scale), maxGap = std::max(1, qRound(0.3 * scale));
+        QList<QLineF> lines;
+        QList<std::pair<int, int>> previous; // runs of the row before, to merge thick lines
+        for (int a = 0; a < across; ++a) {
+            QList<std::pair<int, int>> current;
+            int start = -1, last = -1;
+            for (int b = 0; b <= along; ++b) {
+                const bool on = b < along && (horizontal ? dark(b, a) : dark(a, b));
+                if (on) {
+                    if (start < 0)
+                        start = b;
+                    last = b;
+                } else if (start >= 0 && (b - last > maxGap || b == along)) {
+                    if (last - start + 1 >= minLength)
+                        current.append({start, last});
+                    start = -1;
+                }
+            }
+            for (const auto &[from, to] : current) {
+                const bool continues = std::any_of(previous.begin(), previous.end(), [&](const auto &r) {
+                    return std::abs(r.first - from) <= maxGap && std::abs(r.second - to) <= maxGap;
+                });
+                if (continues)
+                    continue;
+                if (horizontal)
+                    lines.append(QLineF(from / sx, a / sy, (to + 1) / sx, a / sy));
+                else
+                    lines.append(QLineF(a / sx, from / sy, a / sx, (to + 1) / sy));
+            }
+            previous = current;
+        }
+        return lines;
+    };
+    out.horizontal = runs(true);
+    out.vertical = runs(false);
+    return out;
 }
 
 double baselineOffsetMm(const Object &o)

@@ -102,6 +102,9 @@ public:
     void raiseSelection(bool toFront);
     bool nameTaken(const QString &name) const;
     void editObjects(const QString &text, const std::function<void(Object &)> &edit);
+    // How the object looks (font, alignment, frame, fill, display format) onto the selected
+    // objects; what they hold and where they stand stay.
+    void copyFormat(const Object &from);
 
     // Adds an object at a point in mm of the paper; it joins the band under the point, or the page.
     void addObject(Object o, const QPointF &atMm);
@@ -190,6 +193,14 @@ std::optional<ScanPlacement> alignByTwoPoints(const ScanPlacement &current, cons
 // picture covers): a blank line to write on, solid or dotted. Its top edge, from its left end to
 // its right end, in mm; nullopt where there is none.
 std::optional<QLineF> blankLineAt(const QImage &paper, const QSizeF &paperMm, const QPointF &atMm);
+
+// The long straight dark runs of a scanned form (mm on the paper the picture covers), to snap to:
+// horizontal ones by their top edge, vertical ones by their left edge.
+struct ScanLines
+{
+    QList<QLineF> horizontal, vertical;
+};
+ScanLines findScanLines(const QImage &paper, const QSizeF &paperMm);
 
 // From a text object's top to its first line's baseline, in mm, as the renderer lays it out.
 double baselineOffsetMm(const Object &o);

@@ -4,6 +4,7 @@
 #include "config/inifile.h"
 #include "report/designer/designview.h"
 #include "report/designer/fieldlist.h"
+#include "report/designer/objectlist.h"
 #include "report/designer/propertiespanel.h"
 #include "report/windowplace.h"
 #include "ui/messagebox.h"
@@ -50,6 +51,8 @@ const QString DesignerSection = QStringLiteral("Tasarımcı");
 const QString GridKey = QStringLiteral("Izgara");
 const QString SnapKey = QStringLiteral("Izgaraya Yapış");
 const QString ZoomKey = QStringLiteral("Yakınlık");
+const QString ScanSnapKey = QStringLiteral("Taramaya Yapış");
+const QString GridStepKey = QStringLiteral("Izgara Aralığı");
 const QSize PreferredSize(1280, 860);
 
 // Collects where the scan goes; the document does the placing.
@@ -259,6 +262,14 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
     fieldDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     fieldDock->setWidget(m_fields);
     addDockWidget(Qt::LeftDockWidgetArea, fieldDock);
+    auto *objectDock = new QDockWidget(tr("Nesneler"), this);
+    objectDock->setObjectName(QStringLiteral("nesneler"));
+    objectDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_objects = new ObjectList(&m_doc);
+    objectDock->setWidget(m_objects);
+    addDockWidget(Qt::LeftDockWidgetArea, objectDock);
+    // Under the fields: a small screen has no room for a third column.
+    splitDockWidget(fieldDock, objectDock, Qt::Vertical);
     auto *propDock = new QDockWidget(tr("Özellikler"), this);
     propDock->setObjectName(QStringLiteral("ozellikler"));
     propDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -301,6 +312,12 @@ void DesignerWindow::restoreSettings()
     };
     flag(GridKey, QStringLiteral("izgara"));
     flag(SnapKey, QStringLiteral("yapis"));
+    flag(ScanSnapKey, QStringLiteral("taramayaYapis"));
+    const int step = m_gridStepBox->findData(ini.read(DesignerSection, GridStepKey).toDouble());
+    if (step >= 0) {
+        m_gridStepBox->setCurrentIndex(step);
+        m_view->setGridStep(m_gridStepBox->itemData(step).toDouble());
+    }
     bool ok = false;
     const int percent = ini.read(DesignerSection, ZoomKey).toInt(&ok);
     if (ok && percent >= 25 && percent <= 800) {
@@ -320,6 +337,8 @@ void DesignerWindow::storeSettings() const
         IniFile ini(m_sources.settingsFile);
         ini.write(DesignerSection, GridKey, text(m_view->showGrid()));
         ini.write(DesignerSection, SnapKey, text(m_view->snap()));
+        ini.write(DesignerSection, ScanSnapKey, text(m_view->snapToScan()));
+        ini.write(DesignerSection, GridStepKey, QString::number(m_view->gridStep()));
         ini.write(DesignerSection, ZoomKey, QString::number(qRound(m_view->zoom() * 100)));
         storeWindowPlace(this, m_sources.settingsFile, DesignerSection);
     });
@@ -435,12 +454,14 @@ void DesignerWindow::buildActions()
     connect(front, &QAction::triggered, this, [this] { m_doc.raiseSelection(true); });
     QAction *back = make("arkayaGonder", tr("Arkaya Gönder"));
     connect(back, &QAction::triggered, this, [this] { m_doc.raiseSelection(false); });
-    connect(m_view, &DesignView::menuWanted, this, [=](const QPoint &at) {
+    connect(m_view, &DesignView::menuWanted, this, [=, this](const QPoint &at) {
         QMenu menu;
         menu.addActions({cut, copyAction, pasteAction, remove});
         menu.addSeparator();
         menu.addActions({front, back});
         menu.addMenu(alignMenu);
+        menu.addSeparator();
+        menu.addActions({action(QStringLiteral("bicimiAl")), action(QStringLiteral("bicimiUygula"))});
         menu.exec(at);
     });
 
@@ -482,6 +503,37 @@ void DesignerWindow::buildActions()
     snap->setCheckable(true);
     snap->setChecked(m_view->snap());
     connect(snap, &QAction::toggled, m_view, &DesignView::setSnap);
+    QAction *scanSnap = make("taramayaYapis", tr("Taramadaki Çizgilere Yapış"));
+    scanSnap->setToolTip(tr("Taşırken ve boyutlandırırken taranmış formun çizgilerine yapış;\n"
+                            "metin, yazısının tabanıyla çizginin üstüne oturur"));
+    scanSnap->setCheckable(true);
+    scanSnap->setChecked(m_view->snapToScan());
+    connect(scanSnap, &QAction::toggled, m_view, &DesignView::setSnapToScan);
+    m_gridStepBox = new QComboBox;
+    m_gridStepBox->setObjectName(QStringLiteral("izgaraAraligi"));
+    m_gridStepBox->setToolTip(tr("Izgara aralığı"));
+    for (double step : {0.5, 1.0, 2.0, 5.0})
+        m_gridStepBox->addItem(QLocale(QLocale::Turkish).toString(step) + QStringLiteral(" mm"), step);
+    m_gridStepBox->setCurrentIndex(m_gridStepBox->findData(m_view->gridStep()));
+    connect(m_gridStepBox, &QComboBox::activated, this,
+            [this](int i) { m_view->setGridStep(m_gridStepBox->itemData(i).toDouble()); });
+
+    QAction *takeFormat = make("bicimiAl", tr("Biçimi Al"));
+    takeFormat->setToolTip(tr("Seçili nesnenin yazı tipini, hizasını, çerçevesini ve biçimini akılda tut"));
+    connect(takeFormat, &QAction::triggered, this, [this] {
+        const QList<ItemRef> refs = m_doc.selectedObjects();
+        if (refs.size() == 1) {
+            m_format = *m_doc.object(refs.first());
+            statusBar()->showMessage(tr("Biçim alındı: %1").arg(m_format->name), 4000);
+            updateActions();
+        }
+    });
+    QAction *giveFormat = make("bicimiUygula", tr("Biçimi Uygula"));
+    giveFormat->setToolTip(tr("Alınan biçimi seçili nesnelere uygula"));
+    connect(giveFormat, &QAction::triggered, this, [this] {
+        if (m_format)
+            m_doc.copyFormat(*m_format);
+    });
 
     // Menus.
     QMenu *file = menuBar()->addMenu(tr("Dosya"));
@@ -497,6 +549,8 @@ void DesignerWindow::buildActions()
     edit->addSeparator();
     edit->addMenu(alignMenu);
     edit->addActions({front, back});
+    edit->addSeparator();
+    edit->addActions({takeFormat, giveFormat});
     QMenu *insert = menuBar()->addMenu(tr("Ekle"));
     insert->addActions({text, line, shape, picture});
     insert->addSeparator();
@@ -505,7 +559,7 @@ void DesignerWindow::buildActions()
     QMenu *form = menuBar()->addMenu(tr("Form"));
     form->addActions({addScan, placeScan, twoPoints, fitScan, moveScan, removeScan});
     QMenu *view = menuBar()->addMenu(tr("Görünüm"));
-    view->addActions({grid, snap});
+    view->addActions({grid, snap, scanSnap});
 
     // Tool bars.
     QToolBar *main = addToolBar(tr("Dosya"));
@@ -529,7 +583,8 @@ void DesignerWindow::buildActions()
     look->setToolButtonStyle(Qt::ToolButtonTextOnly);
     look->addActions({addScan, moveScan});
     look->addSeparator();
-    look->addActions({grid, snap});
+    look->addActions({grid, snap, scanSnap});
+    look->addWidget(m_gridStepBox);
     look->addSeparator();
     m_zoomBox = new QComboBox;
     m_zoomBox->setEditable(false);
@@ -610,6 +665,8 @@ void DesignerWindow::updateActions()
     action(QStringLiteral("sil"))->setEnabled(!m_doc.selection().isEmpty());
     action(QStringLiteral("hizala"))->setEnabled(objects > 1);
     action(QStringLiteral("oneGetir"))->setEnabled(objects > 0);
+    action(QStringLiteral("bicimiAl"))->setEnabled(objects == 1);
+    action(QStringLiteral("bicimiUygula"))->setEnabled(objects > 0 && m_format.has_value());
     action(QStringLiteral("arkayaGonder"))->setEnabled(objects > 0);
     action(QStringLiteral("taramaYerlestir"))->setEnabled(m_doc.hasScan());
     action(QStringLiteral("taramaKaldir"))->setEnabled(m_doc.hasScan());

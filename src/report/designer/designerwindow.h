@@ -12,6 +12,7 @@ namespace report::designer {
 
 class DesignView;
 class FieldList;
+class ObjectList;
 class PropertiesPanel;
 
 // The designer's window: the page in the middle, the fields on the left, the properties on the
@@ -38,6 +39,7 @@ public:
     DesignDocument *document() { return &m_doc; }
     DesignView *view() const { return m_view; }
     FieldList *fieldList() const { return m_fields; }
+    ObjectList *objectList() const { return m_objects; }
     PropertiesPanel *properties() const { return m_properties; }
     QAction *action(const QString &name) const; // by object name, for the window's tests
 
@@ -68,6 +70,9 @@ private:
     DesignDocument m_doc;
     DesignView *m_view;
     FieldList *m_fields;
+    ObjectList *m_objects = nullptr;
+    QComboBox *m_gridStepBox = nullptr;
+    std::optional<Object> m_format; // taken by "Biçimi Al"
     PropertiesPanel *m_properties;
     QComboBox *m_zoomBox = nullptr;
     QComboBox *m_pageBox = nullptr;

@@ -183,6 +183,25 @@ void DesignView::zoomToPageWidth()
     setZoom((viewport()->width() - 2 * Gap - verticalScrollBar()->sizeHint().width()) / width);
 }
 
+void DesignView::setGridStep(double mm)
+{
+    if (mm <= 0)
+        return;
+    m_gridStep = mm;
+    viewport()->update();
+}
+
+const ScanLines &DesignView::scanLines() const
+{
+    const QByteArray &picture = m_doc->page().backPicture;
+    if (picture.constData() != m_linesOf.constData() || picture.size() != m_linesOf.size()) {
+        m_linesOf = picture;
+        m_lines =
+            findScanLines(decoded(picture), QSizeF(m_doc->page().paperWidth, m_doc->page().paperHeight));
+    }
+    return m_lines;
+}
+
 void DesignView::setShowGrid(bool on)
 {
     m_showGrid = on;
@@ -475,6 +494,15 @@ QList<double> DesignView::otherEdges(Qt::Orientation o) const
         else
             edges << r.top() << r.bottom();
     };
+    if (m_snapScan && m_doc->hasScan()) {
+        const ScanLines &lines = scanLines();
+        for (const QLineF &l : o == Qt::Horizontal ? lines.vertical : lines.horizontal)
+            edges << (o == Qt::Horizontal ? l.x1() : l.y1());
+        for (const QLineF &l : o == Qt::Horizontal ? lines.horizontal : lines.vertical) // ends
+            edges << (o == Qt::Horizontal ? l.x1() : l.y1()) << (o == Qt::Horizontal ? l.x2() : l.y2());
+    }
+    if (!m_snap)
+        return edges;
     add(QRectF(page.leftMargin, page.topMargin, page.paperWidth - page.leftMargin - page.rightMargin,
                page.paperHeight - page.topMargin - page.bottomMargin));
     const Selection &sel = m_doc->selection();
@@ -504,14 +532,27 @@ double DesignView::snapValue(double v, const QList<double> &edges) const
     }
     if (snapped)
         return *snapped;
-    return std::round(v / m_gridStep) * m_gridStep;
+    return m_snap ? std::round(v / m_gridStep) * m_gridStep : v;
 }
 
 QPointF DesignView::snapMove(const QPointF &delta) const
 {
-    if (!m_snap || !m_doc->object(m_primary))
+    const Object *grabbed = m_doc->object(m_primary);
+    if ((!m_snap && !m_snapScan) || !grabbed)
         return delta;
     const QRectF r = m_doc->objectRect(m_primary).normalized().translated(delta);
+    // A text stands on a line of the form by its baseline.
+    if (m_snapScan && m_doc->hasScan() && grabbed->kind == Object::Kind::Memo) {
+        const double baseline = r.top() + baselineOffsetMm(*grabbed);
+        const double reach = SnapPixels / pxPerMm();
+        for (const QLineF &l : scanLines().horizontal) {
+            if (std::abs(l.y1() - baseline) < reach && r.right() > l.x1() && r.left() < l.x2()) {
+                const QList<double> xs = otherEdges(Qt::Horizontal);
+                const double dx = snapValue(r.left(), xs) - r.left();
+                return delta + QPointF(dx, l.y1() - baseline);
+            }
+        }
+    }
     // Snap whichever edge of the grabbed object comes nearer to something.
     const auto axis = [&](double lo, double hi, Qt::Orientation o) {
         const QList<double> edges = otherEdges(o);
@@ -532,7 +573,7 @@ QPointF DesignView::snapMove(const QPointF &delta) const
 
 QRectF DesignView::snapResize(QRectF r) const
 {
-    if (!m_snap)
+    if (!m_snap && !m_snapScan)
         return r;
     const QList<double> xs = otherEdges(Qt::Horizontal);
     const QList<double> ys = otherEdges(Qt::Vertical);

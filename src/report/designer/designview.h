@@ -31,6 +31,10 @@ public:
     bool snap() const { return m_snap; }
     void setSnap(bool on) { m_snap = on; }
     double gridStep() const { return m_gridStep; } // mm
+    void setGridStep(double mm);
+    // Moving and sizing also snap to the long lines of the scanned form (a text by its baseline).
+    bool snapToScan() const { return m_snapScan; }
+    void setSnapToScan(bool on) { m_snapScan = on; }
 
     // The next click on the page places a new object of this kind (a picture with this image).
     void startPlacing(Object::Kind kind, const QByteArray &picture = {});
@@ -86,6 +90,7 @@ private:
     QPointF snapMove(const QPointF &delta) const;
     QRectF snapResize(QRectF r) const;
     QList<double> otherEdges(Qt::Orientation o) const;
+    const ScanLines &scanLines() const;
     void paintPage(QPainter &p);
 
     DesignDocument *m_doc;
@@ -94,6 +99,7 @@ private:
     double m_zoom = 1.0;
     bool m_showGrid = true;
     bool m_snap = true;
+    bool m_snapScan = true;
     double m_gridStep = 1.0;
 
     struct Placing
@@ -125,6 +131,8 @@ private:
         QImage image;
     };
     mutable QHash<const char *, Decoded> m_images;
+    mutable QByteArray m_linesOf; // the picture the lines were found in
+    mutable ScanLines m_lines;
     QImage decoded(const QByteArray &bytes) const;
 };
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -162,9 +163,17 @@ QWidget *PropertiesPanel::buildObjectPage()
 
     m_fontName = new QComboBox;
     m_fontName->setEditable(true);
+    m_fontName->setObjectName(QStringLiteral("yaziTipi"));
+    // The names Windows templates use first, then every font this system has.
     m_fontName->addItems({QStringLiteral("Arial"), QStringLiteral("Times New Roman"),
                           QStringLiteral("Courier New"), QStringLiteral("Tahoma"),
                           QStringLiteral("Verdana")});
+    m_fontName->insertSeparator(m_fontName->count());
+    for (const QString &family : QFontDatabase::families()) {
+        if (m_fontName->findText(family) < 0)
+            m_fontName->addItem(family);
+    }
+    m_fontName->setMaxVisibleItems(20);
     connect(m_fontName->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         const QString name = m_fontName->currentText().trimmed();
         const QList<ItemRef> objects = m_doc->selectedObjects();

@@ -1,6 +1,7 @@
 #include "report/designer/designerwindow.h"
 #include "report/designer/designview.h"
 #include "report/designer/fieldlist.h"
+#include "report/designer/objectlist.h"
 #include "report/designer/propertiespanel.h"
 #include "report/export.h"
 #include "report/preview.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1541,6 +1543,238 @@ private slots:
         QCOMPARE(read.condition, condition);
         QCOMPARE(loadTemplateFile(dir.filePath(QStringLiteral("b.fr3"))).tmpl.dataSetName(read.dataSet),
                  dataSet);
+    }
+
+    // The object list names every object with its kind and band; a click there selects it on the
+    // page, and a selection on the page shows there.
+    void objectListSelects()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 16));
+        dropField(w, QStringLiteral("TUTAR"), QPointF(120, 16));
+        doc.addObject(DesignDocument::newObject(Object::Kind::Line), QPointF(30, 100));
+        ObjectList *list = w.objectList();
+        QCOMPARE(list->topLevelItemCount(), 3);
+        const QString band = doc.page().bands[0].name;
+        const struct
+        {
+            QString name, kind, band;
+            ItemRef ref;
+        } expected[] = {
+            {QStringLiteral("BORCLU"), QStringLiteral("Metin"), band, {0, 0}},
+            {QStringLiteral("TUTAR"), QStringLiteral("Metin"), band, {0, 1}},
+            {doc.page().objects[0].name, QStringLiteral("Çizgi"), QStringLiteral("(sayfa)"), {-1, 0}}};
+        for (int i = 0; i < 3; ++i) {
+            QTreeWidgetItem *item = list->topLevelItem(i);
+            QCOMPARE(item->text(0), expected[i].name);
+            QCOMPARE(item->text(1), expected[i].kind);
+            QCOMPARE(item->text(2), expected[i].band);
+            // A click on the row selects the object on the page.
+            const QRect row = list->visualItemRect(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+            QCOMPARE(doc.selection(), Selection({expected[i].ref}));
+        }
+        // Selected on the page, shown in the list.
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, centreOf(w, {0, 0}));
+        QCOMPARE(doc.selection(), Selection({{0, 0}}));
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems().first()->text(0), QStringLiteral("BORCLU"));
+        // A renamed object is listed under its new name.
+        doc.editObjects(QStringLiteral("ad"), [](Object &o) { o.name = QStringLiteral("Borclu_Adi"); });
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Borclu_Adi"));
+    }
+
+    // "Biçimi Al" on one object and "Biçimi Uygula" on others gives them its look, in one step,
+    // and leaves what they hold and where they stand.
+    void formatCopiedOntoOthers()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 20));
+        dropField(w, QStringLiteral("TUTAR"), QPointF(120, 20));
+        dropField(w, QStringLiteral("Senet_Yazi"), QPointF(30, 40));
+        doc.addObject(DesignDocument::newObject(Object::Kind::Shape), QPointF(30, 60));
+        doc.setSelection({{-1, 0}});
+        doc.editObjects(QStringLiteral("biçim"), [](Object &o) {
+            o.font = Font{QStringLiteral("Courier New"), -16, fontstyle::Bold, QColor(200, 0, 0)};
+            o.hAlign = HAlign::Right;
+            o.vAlign = VAlign::Bottom;
+            o.frameTyp = frame::All;
+            o.frameWidth = 2;
+            o.fill = QColor(255, 255, 200);
+            o.formatKind = FormatKind::Numeric;
+            o.formatStr = QStringLiteral("%2.2n");
+        });
+        const Object source = doc.page().objects[0];
+        const QList<Object> before = doc.page().objects;
+        QVERIFY(!w.action(QStringLiteral("bicimiUygula"))->isEnabled());
+        w.action(QStringLiteral("bicimiAl"))->trigger();
+        doc.setSelection({{-1, 1}, {-1, 2}, {-1, 3}});
+        QVERIFY(w.action(QStringLiteral("bicimiUygula"))->isEnabled());
+        const int steps = doc.undoStack()->count();
+        w.action(QStringLiteral("bicimiUygula"))->trigger();
+        QCOMPARE(doc.undoStack()->count(), steps + 1);
+        for (int i = 1; i <= 2; ++i) {
+            const Object &o = doc.page().objects[i];
+            QCOMPARE(o.font, source.font);
+            QCOMPARE(o.hAlign, source.hAlign);
+            QCOMPARE(o.vAlign, source.vAlign);
+            QCOMPARE(o.frameTyp, source.frameTyp);
+            QCOMPARE(o.fill, source.fill);
+            QCOMPARE(o.formatStr, source.formatStr);
+            QCOMPARE(o.text, before[i].text);
+            QCOMPARE(o.name, before[i].name);
+            QCOMPARE(QRectF(o.left, o.top, o.width, o.height),
+                     QRectF(before[i].left, before[i].top, before[i].width, before[i].height));
+        }
+        // A shape takes the frame and the fill, nothing of text.
+        const Object &shape = doc.page().objects[3];
+        QCOMPARE(shape.frameTyp, source.frameTyp);
+        QCOMPARE(shape.fill, source.fill);
+        QCOMPARE(shape.font, before[3].font);
+        doc.undoStack()->undo();
+        QCOMPARE(doc.page().objects, before);
+    }
+
+    // Moving a text near a line of the scan puts its baseline on the line when snapping to the
+    // scan is on; off, it goes where the mouse put it.
+    void textSnapsToTheScansLines_data()
+    {
+        QTest::addColumn<bool>("scanSnap");
+        QTest::addColumn<bool>("gridSnap");
+        QTest::addColumn<QPointF>("move"); // mm
+        QTest::newRow("taramaya yapışır") << true << false << QPointF(3.3, 11.8);
+        QTest::newRow("taramaya ve ızgaraya") << true << true << QPointF(3.3, 11.8);
+        QTest::newRow("yapışmaz") << false << false << QPointF(3.3, 11.8);
+        QTest::newRow("yalnız ızgara") << false << true << QPointF(3.3, 11.8);
+    }
+    void textSnapsToTheScansLines()
+    {
+        QFETCH(bool, scanSnap);
+        QFETCH(bool, gridSnap);
+        QFETCH(QPointF, move);
+        constexpr int PerMm = 10;
+        QImage scan(210 * PerMm, 99 * PerMm, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        {
+            QPainter p(&scan);
+            p.fillRect(QRect(30 * PerMm, 40 * PerMm, 120 * PerMm, 3), Qt::black);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        scan.save(&buffer, "PNG");
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        DesignDocument &doc = *w.document();
+        doc.change(QStringLiteral("kağıt"), [](Template &t) {
+            t.pages[0].paperWidth = 210;
+            t.pages[0].paperHeight = 99;
+        });
+        doc.setScan(png);
+        doc.addObject(DesignDocument::newFieldObject(QStringLiteral("[Fr_Senet.\"BORCLU\"]")),
+                      QPointF(60, 25));
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.view()->setZoom(3);
+        w.action(QStringLiteral("taramayaYapis"))->setChecked(scanSnap);
+        w.action(QStringLiteral("yapis"))->setChecked(gridSnap);
+        QCOMPARE(w.view()->snapToScan(), scanSnap);
+        const Object memo = doc.page().objects[0];
+        const QRectF was = doc.objectRect({-1, 0});
+        DesignView *v = w.view();
+        const QPointF grab = was.center();
+        const QPoint at = v->toView(grab);
+        v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + at.x() -
+                                           v->viewport()->width() / 2);
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + at.y() - 100);
+        QWidget *vp = v->viewport();
+        const QPoint from = v->toView(grab), to = v->toView(grab + move);
+        QTest::mousePress(vp, Qt::LeftButton, {}, from);
+        QTest::mouseMove(vp, (from + to) / 2);
+        QTest::mouseMove(vp, to);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+        const QRectF now = doc.objectRect({-1, 0});
+        const QPointF mouse = v->toMm(to) - v->toMm(from); // what the mouse really moved
+        const double baseline = now.top() + baselineOffsetMm(memo);
+        if (scanSnap) {
+            QVERIFY2(std::abs(baseline - 40) < 1e-6, qPrintable(QString::number(baseline)));
+        } else if (gridSnap) {
+            QCOMPARE(now.top(), std::round(was.top() + mouse.y()));
+        } else {
+            QVERIFY(std::abs(now.top() - (was.top() + mouse.y())) < 1e-6);
+            QVERIFY(std::abs(baseline - 40) > 0.05);
+        }
+    }
+
+    // The grid step is one of four; new objects land on it, and the settings file keeps it.
+    void gridStepSetting_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("step");
+        QTest::newRow("yarım") << 0 << 0.5;
+        QTest::newRow("bir") << 1 << 1.0;
+        QTest::newRow("iki") << 2 << 2.0;
+        QTest::newRow("beş") << 3 << 5.0;
+    }
+    void gridStepSetting()
+    {
+        QFETCH(int, index);
+        QFETCH(double, step);
+        QTemporaryDir dir;
+        DesignerSources sources = noteSources();
+        sources.settingsFile = dir.filePath(QStringLiteral("Rapor_Ayar.ini"));
+        const QPointF click(31.3, 23.8);
+        {
+            DesignerWindow w(sources);
+            w.open(dir.filePath(QStringLiteral("a.fr3")));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto *box = w.findChild<QComboBox *>(QStringLiteral("izgaraAraligi"));
+            QVERIFY(box);
+            QCOMPARE(box->count(), 4);
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+            QCOMPARE(w.view()->gridStep(), step);
+            w.view()->setZoom(4);
+            w.view()->horizontalScrollBar()->setValue(0);
+            w.view()->verticalScrollBar()->setValue(0);
+            w.action(QStringLiteral("metin"))->trigger();
+            const QPoint at = w.view()->toView(click);
+            QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at);
+            const QPointF mm = w.view()->toMm(at);
+            QCOMPARE(w.document()->objectRect({-1, 0}).topLeft(),
+                     QPointF(std::round(mm.x() / step) * step, std::round(mm.y() / step) * step));
+            w.document()->undoStack()->setClean();
+            QVERIFY(w.close());
+        }
+        DesignerWindow again(sources);
+        again.open(dir.filePath(QStringLiteral("a.fr3")));
+        QCOMPARE(again.view()->gridStep(), step);
+        QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("izgaraAraligi"))->currentIndex(), index);
+    }
+
+    // Every font the system has can be chosen.
+    void fontListHasEverySystemFont()
+    {
+        DesignerWindow w(noteSources());
+        auto *box = w.properties()->findChild<QComboBox *>(QStringLiteral("yaziTipi"));
+        QVERIFY(box);
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(!families.isEmpty());
+        for (const QString &family : families)
+            QVERIFY2(box->findText(family) >= 0, qPrintable(family));
+        QVERIFY(box->findText(QStringLiteral("Arial")) >= 0); // as Windows templates name it
     }
 
     // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
