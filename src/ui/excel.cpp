@@ -295,7 +295,7 @@ std::optional<QList<QByteArray>> workbookStream(const Sheet &sheet)
         }
         r.record(0x0200, [&] {
             r.put32(0);
-            r.put32(quint32(last - first + 1));
+            r.put32(quint32(last - first + (sheet.headerRow ? 1 : 0)));
             r.put16(0);
             r.put16(quint16(columns));
             r.put16(0);
@@ -316,12 +316,12 @@ std::optional<QList<QByteArray>> workbookStream(const Sheet &sheet)
                 r.putDouble(value);
             });
         };
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns && sheet.headerRow; ++c)
             text(0, c, HeaderXf, sheet.captions[c]);
         for (int row = first; row < last; ++row) {
             if (!goOn(sheet, row))
                 return std::nullopt;
-            const int out = row - first + 1;
+            const int out = row - first + (sheet.headerRow ? 1 : 0);
             for (int c = 0; c < columns; ++c) {
                 const QVariant v = sheet.cell(row, c);
                 switch (kindOf(v)) {
@@ -559,7 +559,7 @@ bool writeXlsx(const QString &path, const Sheet &sheet)
         numberFormat << f;
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), charsOf(sheet.widths.value(c)), nullptr);
     }
-    for (int c = 0; c < columns; ++c)
+    for (int c = 0; c < columns && sheet.headerRow; ++c)
         worksheet_write_string(ws, 0, lxw_col_t(c), sheet.captions[c].toUtf8().constData(), header);
     const auto stop = [book] {
         lxw_workbook_free(book); // its rows go with it, and the file beside is removed
@@ -568,7 +568,7 @@ bool writeXlsx(const QString &path, const Sheet &sheet)
     for (int row = 0; row < sheet.rowCount; ++row) {
         if (!goOn(sheet, row))
             return stop();
-        const auto out = lxw_row_t(row + 1);
+        const auto out = lxw_row_t(row + (sheet.headerRow ? 1 : 0));
         for (int c = 0; c < columns; ++c) {
             const QVariant v = sheet.cell(row, c);
             switch (kindOf(v)) {

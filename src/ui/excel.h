@@ -13,7 +13,8 @@ namespace ui::excel {
 // Money, an integer or a double (number), a QDate or QDateTime (date), or null (left empty).
 struct Sheet
 {
-    QStringList captions;
+    QStringList captions; // one a column, even when no header row is written
+    bool headerRow = true;
     QStringList numberFormats; // per column, Excel notation ("#,##0.00"); empty: general
     QList<int> widths;         // per column, in pixels; 0: the program's default
     int rowCount = 0;
