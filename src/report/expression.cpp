@@ -1182,6 +1182,31 @@ QString displayText(const QVariant &value, FormatKind kind, const QString &forma
     return value.toString();
 }
 
+namespace {
+
+// The "]" closing the "[" at open, past nested brackets and quoted text; -1 when there is none.
+qsizetype closingBracket(const QString &text, qsizetype open)
+{
+    qsizetype depth = 0;
+    QChar quote;
+    for (qsizetype j = open; j < text.size(); ++j) {
+        const QChar c = text.at(j);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            ++depth;
+        } else if (c == QLatin1Char(']') && --depth == 0) {
+            return j;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 QString expandText(const QString &text, Scope &scope, FormatKind kind, const QString &formatStr)
 {
     QString out;
@@ -1193,29 +1218,22 @@ QString expandText(const QString &text, Scope &scope, FormatKind kind, const QSt
             break;
         }
         out += QStringView(text).mid(i, open - i);
-        // The closing bracket, past nested brackets and quoted text.
-        qsizetype depth = 0, j = open;
-        QChar quote;
-        for (; j < text.size(); ++j) {
-            const QChar c = text.at(j);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                quote = c;
-            } else if (c == QLatin1Char('[')) {
-                ++depth;
-            } else if (c == QLatin1Char(']') && --depth == 0) {
-                break;
-            }
-        }
-        if (j >= text.size())
+        const qsizetype j = closingBracket(text, open);
+        if (j < 0)
             throw AppError(tr("\"%1\" metninde \"]\" eksik.").arg(text));
         const QString expr = text.mid(open + 1, j - open - 1);
         out += displayText(evaluate(expr, scope), kind, formatStr);
         i = j + 1;
     }
     return out;
+}
+
+std::optional<QString> soleExpression(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('[')) || closingBracket(t, 0) != t.size() - 1)
+        return std::nullopt;
+    return t.mid(1, t.size() - 2);
 }
 
 QVariant Scope::aggregate(const QString &function, const QString &, const QString &, int)

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 // Expressions in memo texts: "Borçlu: [Fr_Senet."BORCLU"]", "[FormatFloat(',0.00', <Fr_Tutar."TUTAR">)]".
 // Errors are thrown as AppError with a Turkish message.
@@ -58,6 +59,9 @@ QVariant evaluate(const QString &expression, Scope &scope);
 // Replaces each [expression] of text by its value, formatted by the memo's display format.
 QString expandText(const QString &text, Scope &scope, FormatKind kind = FormatKind::Text,
                    const QString &formatStr = {});
+
+// The expression of a text that is one [expression] and nothing else.
+std::optional<QString> soleExpression(const QString &text);
 
 // A value as a memo shows it: numbers in the program's format, dates in the short date pattern.
 QString displayText(const QVariant &value, FormatKind kind = FormatKind::Text, const QString &formatStr = {});

@@ -3,6 +3,7 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "report/expression.h"
+#include "report/highlight.h"
 #include "report/renderer.h"
 #include "report/templatefile.h"
 
@@ -787,9 +788,11 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
             continue;
         const QRectF rect(x0 + pxToMm(o.left), y0 + pxToMm(o.top), pxToMm(o.width), pxToMm(o.height));
         QString text;
+        bool highlighted = false;
         if (o.kind == Object::Kind::Memo || o.kind == Object::Kind::SysMemo) {
             try {
                 text = expandText(o.text, *this, o.formatKind, o.formatStr);
+                highlighted = highlightApplies(o, text, *this);
             } catch (const AppError &e) {
                 // The file too: a user with several templates has to know which one to mend.
                 const QString file = QFileInfo(m_report.fileName()).fileName();
@@ -797,8 +800,13 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
                                (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
             }
         }
-        const PreparedItem item =
+        PreparedItem item =
             itemFor(o, rect, text, o.kind == Object::Kind::Picture ? image(o.picture) : QImage());
+        if (highlighted) {
+            if (!o.highlight->visible)
+                continue;
+            applyHighlight(item, *o.highlight);
+        }
         out.append(item);
         if (modes)
             modes->append(o.stretchMode);

@@ -68,6 +68,20 @@ struct Font
     bool operator==(const Font &) const = default;
 };
 
+// A memo's other look, taken where its condition holds on the row being printed.
+struct Highlight
+{
+    QString condition; // an expression; Value stands for the memo's value
+    bool applyFont = true, applyFill = true, applyFrame = false;
+    bool visible = true; // false: the memo is left out where the condition holds
+    Font font = {QStringLiteral("Arial"), -13, 0, Qt::red};
+    QColor fill; // invalid: transparent
+    int frameTyp = 0;
+    double frameWidth = 1;
+    QColor frameColor = Qt::black;
+    bool operator==(const Highlight &) const = default;
+};
+
 struct Object
 {
     enum class Kind { Memo, SysMemo, Line, Shape, Picture, Unknown };
@@ -87,6 +101,7 @@ struct Object
     StretchMode stretchMode = StretchMode::None;
     double lineSpacing = 2; // px between lines, below each line's own height
     bool allowHtml = false; // <b>, <font color=...> and the like format the text
+    std::optional<Highlight> highlight;
 
     // All drawn objects
     int frameTyp = 0; // frame bits

@@ -490,7 +490,23 @@ const QStringList &objectKnown()
                                   QStringLiteral("Stretched"),
                                   QStringLiteral("StretchMode"),
                                   QStringLiteral("LineSpacing"),
-                                  QStringLiteral("AllowHTMLTags")};
+                                  QStringLiteral("AllowHTMLTags"),
+                                  QStringLiteral("Highlight.Condition"),
+                                  QStringLiteral("Highlight.ApplyFont"),
+                                  QStringLiteral("Highlight.ApplyFill"),
+                                  QStringLiteral("Highlight.ApplyFrame"),
+                                  QStringLiteral("Highlight.Visible"),
+                                  QStringLiteral("Highlight.Font.Name"),
+                                  QStringLiteral("Highlight.Font.Height"),
+                                  QStringLiteral("Highlight.Font.Style"),
+                                  QStringLiteral("Highlight.Font.Color"),
+                                  QStringLiteral("Highlight.Font.Charset"),
+                                  QStringLiteral("Highlight.Color"),
+                                  QStringLiteral("Highlight.FillType"),
+                                  QStringLiteral("Highlight.Fill.BackColor"),
+                                  QStringLiteral("Highlight.Frame.Typ"),
+                                  QStringLiteral("Highlight.Frame.Width"),
+                                  QStringLiteral("Highlight.Frame.Color")};
     return k;
 }
 
@@ -609,6 +625,24 @@ Object Reader::readObject(Object::Kind kind)
     o.stretchMode = enumValue(StretchModes, a, "StretchMode", StretchMode::None);
     o.lineSpacing = number(a, "LineSpacing", 2);
     o.allowHtml = boolean(a, "AllowHTMLTags", false);
+    if (const auto c = a.value(QStringLiteral("Highlight.Condition")); c && !c->trimmed().isEmpty()) {
+        Highlight h;
+        h.condition = *c;
+        h.applyFont = boolean(a, "Highlight.ApplyFont", true);
+        h.applyFill = boolean(a, "Highlight.ApplyFill", true);
+        h.applyFrame = boolean(a, "Highlight.ApplyFrame", false);
+        h.visible = boolean(a, "Highlight.Visible", true);
+        h.font.name = a.value(QStringLiteral("Highlight.Font.Name")).value_or(h.font.name);
+        h.font.height = integer(a, "Highlight.Font.Height", h.font.height);
+        h.font.style = integer(a, "Highlight.Font.Style", 0);
+        h.font.color = color(a, "Highlight.Font.Color", h.font.color);
+        // Older templates give the fill as Highlight.Color.
+        h.fill = color(a, "Highlight.Fill.BackColor", color(a, "Highlight.Color", QColor()));
+        h.frameTyp = integer(a, "Highlight.Frame.Typ", 0);
+        h.frameWidth = number(a, "Highlight.Frame.Width", 1);
+        h.frameColor = color(a, "Highlight.Frame.Color", Qt::black);
+        o.highlight = h;
+    }
     o.shape = enumValue(Shapes, a, "Shape", 0);
     if (const auto pic = a.value(QStringLiteral("Picture.PropData")))
         o.picture = decodePicture(pic->toLatin1());
@@ -735,6 +769,25 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
         s.enumeration(QStringLiteral("StretchMode"), StretchModes, o.stretchMode, StretchMode::None);
         s.number(QStringLiteral("LineSpacing"), o.lineSpacing, 2);
         s.boolean(QStringLiteral("AllowHTMLTags"), o.allowHtml, false);
+        if (const auto &h = o.highlight) {
+            s.text(QStringLiteral("Highlight.Condition"), h->condition);
+            s.boolean(QStringLiteral("Highlight.ApplyFont"), h->applyFont, true);
+            s.boolean(QStringLiteral("Highlight.ApplyFill"), h->applyFill, true);
+            s.boolean(QStringLiteral("Highlight.ApplyFrame"), h->applyFrame, false);
+            s.boolean(QStringLiteral("Highlight.Visible"), h->visible, true);
+            s.text(QStringLiteral("Highlight.Font.Name"), h->font.name, QStringLiteral("Arial"));
+            s.number(QStringLiteral("Highlight.Font.Height"), h->font.height, -13);
+            s.number(QStringLiteral("Highlight.Font.Style"), h->font.style, 0);
+            s.color(QStringLiteral("Highlight.Font.Color"), h->font.color, Qt::red);
+            if (o.attributes.value(QStringLiteral("Highlight.Color")) &&
+                !o.attributes.value(QStringLiteral("Highlight.Fill.BackColor")))
+                s.color(QStringLiteral("Highlight.Color"), h->fill, QColor());
+            else
+                s.color(QStringLiteral("Highlight.Fill.BackColor"), h->fill, QColor());
+            s.number(QStringLiteral("Highlight.Frame.Typ"), h->frameTyp, 0);
+            s.number(QStringLiteral("Highlight.Frame.Width"), h->frameWidth, 1);
+            s.color(QStringLiteral("Highlight.Frame.Color"), h->frameColor, Qt::black);
+        }
         s.text(QStringLiteral("Text"), o.text);
     }
     if (o.kind == Object::Kind::Shape)

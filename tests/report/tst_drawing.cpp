@@ -1,4 +1,5 @@
 #include "config/formats.h"
+#include "report/dataset.h"
 #include "report/export.h"
 #include "report/renderer.h"
 #include "report/report.h"
@@ -488,6 +489,162 @@ private slots:
              readTemplate(writeTemplate(changed), QStringLiteral("a.fr3")).tmpl.pages[0].bands[0].objects)
             allowed.append(o.allowHtml);
         QCOMPARE(allowed, QList<bool>({false, true, true, true}));
+    }
+
+    // A memo's highlight gives its font, fill or frame on the rows where the condition holds,
+    // or leaves the memo out; the old single form (Highlight.Color) and the later one alike.
+    void highlightFollowsTheRows_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QList<bool>>("shown");
+        QTest::addColumn<QString>("fontName");
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<int>("fontStyle");
+        QTest::addColumn<QColor>("fontColor");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<int>("frameTyp");
+        QTest::addColumn<QColor>("frameColor");
+        QTest::addColumn<QList<bool>>("lit"); // rows where the highlight look is expected
+        const QColor black(Qt::black), none;
+        const QList<bool> all = {true, true, true};
+        QTest::newRow("Value > 1000: font and fill")
+            << QStringLiteral("Tutar") << all << QStringLiteral("Arial") << -16 << 1 << QColor(255, 0, 0)
+            << QColor(255, 255, 0) << 0 << black << QList<bool>({false, true, true});
+        QTest::newRow("Line# mod 2, Highlight.Color")
+            << QStringLiteral("Satir") << all << QStringLiteral("Courier New") << -13 << 2
+            << QColor(0, 128, 0) << QColor(240, 240, 240) << 0 << black << QList<bool>({false, true, false});
+        QTest::newRow("frame only, on a date")
+            << QStringLiteral("Cerceve") << all << QStringLiteral("Arial") << -13 << 0 << black
+            << QColor(240, 240, 240) << 15 << QColor(0, 0, 255) << QList<bool>({false, true, true});
+        QTest::newRow("not visible") << QStringLiteral("Gizli") << QList<bool>({true, false, false})
+                                     << QStringLiteral("Arial") << -13 << 0 << black << none << 0 << black
+                                     << QList<bool>({false, false, false});
+    }
+    void highlightFollowsTheRows()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QList<bool>, shown);
+        QFETCH(QString, fontName);
+        QFETCH(int, fontHeight);
+        QFETCH(int, fontStyle);
+        QFETCH(QColor, fontColor);
+        QFETCH(QColor, fill);
+        QFETCH(int, frameTyp);
+        QFETCH(QColor, frameColor);
+        QFETCH(QList<bool>, lit);
+        MemoryDataSet tutar = MemoryDataSet::fromCsvFile(fixture("tutar.csv"));
+        Report r;
+        r.loadFromFile(fixture("a_vurgu.fr3"));
+        r.setDataSet(QStringLiteral("Fr_Tutar"), &tutar);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        // Each row's band stands 30 px below the one before, the first at the top margin.
+        QList<const PreparedItem *> rows(3, nullptr);
+        for (const PreparedItem &item : r.pages().at(0).items) {
+            const int row = qRound((item.rect.top() - 10) / pxToMm(30));
+            QVERIFY(row >= 0 && row < 3);
+            if (item.objectName == memo)
+                rows[row] = &item;
+        }
+        const Object *design = nullptr;
+        for (const Object &o : r.tmpl().pages[0].bands[0].objects) {
+            if (o.name == memo)
+                design = &o;
+        }
+        QVERIFY(design);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(rows[row] != nullptr, shown[row]);
+            if (!rows[row])
+                continue;
+            const PreparedItem &item = *rows[row];
+            const Font expectedFont =
+                lit[row] ? Font{fontName, fontHeight, fontStyle, fontColor} : design->font;
+            QCOMPARE(item.font, expectedFont);
+            QCOMPARE(item.fill, lit[row] ? fill : design->fill);
+            QCOMPARE(item.frameTyp, lit[row] ? frameTyp : design->frameTyp);
+            if (lit[row] && frameTyp) {
+                QCOMPARE(item.frameColor, frameColor);
+                QVERIFY(qAbs(item.frameWidth - pxToMm(2)) < 1e-9);
+            }
+        }
+    }
+
+    // The highlight reaches the paper: the large amount prints red on yellow, the small one
+    // black on white, and the hidden memo prints once.
+    void highlightPrints()
+    {
+        MemoryDataSet tutar = MemoryDataSet::fromCsvFile(fixture("tutar.csv"));
+        Report r;
+        r.loadFromFile(fixture("a_vurgu.fr3"));
+        r.setDataSet(QStringLiteral("Fr_Tutar"), &tutar);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("v.pdf"));
+        exportPdf(r.pages(), pdf);
+        const QList<Word> words = pdfWords(pdf);
+        QCOMPARE(texts(words).count(QString::fromUtf8("Küçük")), 1);
+
+        constexpr double px = 8;
+        const PreparedPage &page = r.pages().at(0);
+        QImage image(qRound(page.size.width() * px), qRound(page.size.height() * px), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.scale(px, px);
+            renderPage(p, page);
+        }
+        const auto count = [&](const QRectF &mm, auto test) {
+            int n = 0;
+            for (int y = int(mm.top() * px) + 1; y < int(mm.bottom() * px) - 1; ++y) {
+                for (int x = int(mm.left() * px) + 1; x < int(mm.right() * px) - 1; ++x)
+                    n += test(image.pixelColor(x, y));
+            }
+            return n;
+        };
+        const auto red = [](const QColor &c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+        const auto yellow = [](const QColor &c) { return c.red() > 240 && c.green() > 240 && c.blue() < 20; };
+        const Word *small = findWord(words, QStringLiteral("100"));
+        const Word *large = findWord(words, QStringLiteral("2150,75"));
+        QVERIFY(small && large);
+        QCOMPARE(count(small->box, red), 0);
+        QVERIFY(count(large->box, red) > 20);
+        QCOMPARE(count(small->box, yellow), 0);
+        QVERIFY(count(large->box, yellow) > 20);
+    }
+
+    // A condition that cannot be evaluated stops the preparation, naming the memo and the file.
+    void badHighlightConditionNamesTheMemo()
+    {
+        LoadedTemplate loaded = loadTemplateFile(fixture("a_vurgu.fr3"));
+        loaded.tmpl.pages[0].bands[0].objects[0].highlight->condition = QStringLiteral("Value >");
+        MemoryDataSet tutar = MemoryDataSet::fromCsvFile(fixture("tutar.csv"));
+        Report r;
+        r.setTemplate(loaded.tmpl);
+        r.setFileName(fixture("a_vurgu.fr3"));
+        r.setDataSet(QStringLiteral("Fr_Tutar"), &tutar);
+        QVERIFY(!r.prepare());
+        const QString message = r.errors().value(0);
+        QVERIFY2(message.startsWith(QStringLiteral("Tutar: ")) &&
+                     message.contains(QString::fromUtf8("vurgu koşulu")) &&
+                     message.endsWith(QStringLiteral("(a_vurgu.fr3)")),
+                 qPrintable(message));
+    }
+
+    // The reader keeps both forms of the highlight; the writer gives each back in its spelling.
+    void highlightSurvivesASave()
+    {
+        const LoadedTemplate loaded = loadTemplateFile(fixture("a_vurgu.fr3"));
+        QVERIFY2(loaded.warnings.isEmpty(), qPrintable(loaded.warnings.join(QLatin1Char('\n'))));
+        Template changed = loaded.tmpl;
+        Highlight &satir = *changed.pages[0].bands[0].objects[1].highlight;
+        satir.fill = QColor(0, 0, 255);
+        satir.condition = QStringLiteral("<Line#> = 3");
+        const QByteArray xml = writeTemplate(changed);
+        QVERIFY(xml.contains("Highlight.Color=\"16711680\""));
+        QVERIFY(!xml.contains("Highlight.Fill.BackColor=\"16711680\""));
+        const Template again = readTemplate(xml, QStringLiteral("a.fr3")).tmpl;
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(again.pages[0].bands[0].objects[i].highlight,
+                     changed.pages[0].bands[0].objects[i].highlight);
     }
 };
 
