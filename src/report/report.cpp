@@ -2,14 +2,17 @@
 
 #include "config/errors.h"
 #include "config/formats.h"
+#include "config/inifile.h"
 #include "report/expression.h"
 #include "report/highlight.h"
+#include "report/limits.h"
 #include "report/renderer.h"
 #include "report/templatefile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -36,6 +39,7 @@ public:
         : m_report(report)
         , m_t(report.tmpl())
         , m_pages(pages)
+        , m_pageLimit(report.pageLimit())
     {
     }
 
@@ -117,6 +121,7 @@ private:
     const Report &m_report;
     const Template &m_t;
     QList<PreparedPage> &m_pages;
+    const int m_pageLimit;
 
     const Page *m_page = nullptr;
     QList<const Band *> m_bands; // of the current template page, in file-top order
@@ -199,6 +204,11 @@ void Layout::newPage(bool first)
 {
     if (!first)
         finishPage();
+    if (m_pages.size() >= m_pageLimit)
+        throw AppError(tr("Rapor %1 sayfayı geçiyor; hazırlama durduruldu. Sınır, rapor ayarlarında "
+                          "[%2] %3 ile değiştirilebilir.")
+                           .arg(QLocale(QLocale::Turkish).toString(m_pageLimit), Report::PageLimitSection,
+                                Report::PageLimitKey));
     PreparedPage p;
     p.size = QSizeF(m_page->paperWidth, m_page->paperHeight);
     p.background = image(m_page->backPicture);
@@ -292,6 +302,10 @@ double Layout::printBand(const Band &band, bool force, double dx)
     if (!measured)
         items = buildItems(band.objects, x0, m_y);
     m_pages.last().items.append(items);
+    // Bands of no height print for ever without ever filling a page.
+    if (m_pages.last().items.size() > limits::MaxItemsPerPage)
+        throw AppError(tr("\"%1\" bandı bir sayfaya %2 nesneden fazlasını koyuyor; hazırlama durduruldu.")
+                           .arg(band.name, QLocale(QLocale::Turkish).toString(limits::MaxItemsPerPage)));
     const double top = m_y;
     m_y += h;
     m_bodyOnPage = true;
@@ -565,6 +579,10 @@ bool sameGroup(const QVariant &a, const QVariant &b)
 void Layout::printNode(const DataNode &n)
 {
     const Band &band = *n.band;
+    if (band.dataSet.isEmpty() && band.rowCount > limits::MaxRowCount)
+        throw AppError(tr("\"%1\" bandının RowCount değeri %2 çok büyük (en çok %3).")
+                           .arg(band.name, QLocale(QLocale::Turkish).toString(band.rowCount),
+                                QLocale(QLocale::Turkish).toString(limits::MaxRowCount)));
     Rows rows = rowsOf(n);
     const int savedLine = m_line;
     m_line = 0;
@@ -943,6 +961,15 @@ bool Report::prepare()
         return false;
     }
     return true;
+}
+
+int Report::pageLimit() const
+{
+    if (m_settingsFile.isEmpty())
+        return limits::DefaultPageLimit;
+    bool ok = false;
+    const int v = IniFile(m_settingsFile).read(PageLimitSection, PageLimitKey).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : limits::DefaultPageLimit;
 }
 
 QString Report::errorHeading()

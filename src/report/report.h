@@ -61,6 +61,12 @@ public:
     // this INI file; empty: nothing is kept. Neither a template load nor clear() changes it.
     void setSettingsFile(const QString &path) { m_settingsFile = path; }
     const QString &settingsFile() const { return m_settingsFile; }
+    // Preparation stops with an error past this many pages: [Hazırlama] SayfaSınırı of the
+    // settings file, 10 000 when it says nothing usable.
+    int pageLimit() const;
+    static inline const QString PageLimitSection = QStringLiteral("Hazırlama");
+    static inline const QString PageLimitKey = QStringLiteral("SayfaSınırı");
+
     // What PDFs exported from the preview say of themselves.
     void setPdfInfo(const PdfInfo &info) { m_pdfInfo = info; }
     const PdfInfo &pdfInfo() const { return m_pdfInfo; }

@@ -2,6 +2,7 @@
 
 #include "config/cp1254.h"
 #include "config/errors.h"
+#include "report/limits.h"
 #include "report/warnings.h"
 
 #include <QFile>
@@ -28,8 +29,9 @@ QString tr(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-QByteArray gunzip(const QByteArray &data, bool *ok)
+QByteArray gunzip(const QByteArray &data, bool *ok, bool *tooBig)
 {
+    *tooBig = false;
     QByteArray out;
     z_stream zs{};
     *ok = false;
@@ -44,6 +46,11 @@ QByteArray gunzip(const QByteArray &data, bool *ok)
         zs.avail_out = sizeof buffer;
         rc = inflate(&zs, Z_NO_FLUSH);
         out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+        // A few kilobytes can unpack to gigabytes.
+        if (out.size() > limits::MaxInflatedBytes) {
+            *tooBig = true;
+            break;
+        }
     }
     inflateEnd(&zs);
     *ok = rc == Z_STREAM_END;
@@ -325,7 +332,7 @@ QString Reader::captureRaw()
         m_xml.readNext();
     } while (!m_xml.atEnd());
     if (m_xml.hasError())
-        fail(tr("XML yapısı bozuk (%1).").arg(m_xml.errorString()));
+        fail(tr("XML yapısı bozuk (%1).").arg(limits::xmlErrorText(m_xml)));
     return out;
 }
 
@@ -346,7 +353,7 @@ LoadedTemplate Reader::read()
     }
     if (m_xml.hasError() || m_xml.atEnd())
         fail(tr("dosya bir XML belgesi değil (%1).")
-                 .arg(m_xml.hasError() ? m_xml.errorString() : tr("boş dosya")));
+                 .arg(m_xml.hasError() ? limits::xmlErrorText(m_xml) : tr("boş dosya")));
     if (m_xml.name() != QLatin1String("TfrxReport"))
         fail(tr("kök öğe TfrxReport olmalı, \"%1\" bulundu.").arg(m_xml.name().toString()));
 
@@ -374,7 +381,7 @@ LoadedTemplate Reader::read()
         }
     }
     if (m_xml.hasError())
-        fail(tr("XML yapısı bozuk (%1).").arg(m_xml.errorString()));
+        fail(tr("XML yapısı bozuk (%1).").arg(limits::xmlErrorText(m_xml)));
 
     for (auto it = m_unknownAttributes.cbegin(); it != m_unknownAttributes.cend(); ++it) {
         QStringList names(it.value().cbegin(), it.value().cend());
@@ -933,21 +940,31 @@ LoadedTemplate readTemplate(const QByteArray &data, const QString &fileName)
 {
     QByteArray bytes = data;
     if (bytes.startsWith("\x1F\x8B")) {
-        bool ok = false;
-        bytes = gunzip(data, &ok);
+        bool ok = false, tooBig = false;
+        bytes = gunzip(data, &ok, &tooBig);
+        if (tooBig)
+            throw AppError(tr("\"%1\" rapor şablonu okunamadı: açıldığında %2 MB'ı geçiyor.")
+                               .arg(QFileInfo(fileName).fileName())
+                               .arg(limits::MaxInflatedBytes >> 20));
         if (!ok)
             throw AppError(tr("\"%1\" rapor şablonu okunamadı: sıkıştırılmış dosya bozuk.")
                                .arg(QFileInfo(fileName).fileName()));
     }
     Reader reader(toUtf8Document(bytes), fileName);
-    return reader.read();
+    LoadedTemplate loaded = reader.read();
+    limits::enforce(loaded.tmpl, fileName);
+    return loaded;
 }
 
 LoadedTemplate loadTemplateFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(tr("\"%1\" rapor şablonu açılamadı: %2").arg(path, file.errorString()));
+        throw AppError(tr("\"%1\" rapor şablonu açılamadı: %2").arg(path, limits::fileErrorText(file)));
+    if (file.size() > limits::MaxFileBytes)
+        throw AppError(tr("\"%1\" rapor şablonu açılamadı: dosya %2 MB'tan büyük.")
+                           .arg(path)
+                           .arg(limits::MaxFileBytes >> 20));
     return readTemplate(file.readAll(), path);
 }
 
@@ -996,7 +1013,7 @@ void saveTemplateFile(const QString &path, const Template &t)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(writeTemplate(t)) < 0 || !file.commit())
-        throw AppError(tr("\"%1\" rapor şablonu kaydedilemedi: %2").arg(path, file.errorString()));
+        throw AppError(tr("\"%1\" rapor şablonu kaydedilemedi: %2").arg(path, limits::fileErrorText(file)));
 }
 
 } // namespace report

@@ -1,6 +1,10 @@
 #include "report/warnings.h"
 
+#include "report/limits.h"
+
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace report {
 
@@ -178,6 +182,14 @@ void PrintWarnings::attributes(const QString &tag, const Attributes &a, qint64 l
              (name == QLatin1String("ReprintOnNewPage") && tag != bandKindTag(Band::Kind::GroupHeader) &&
               tag != bandKindTag(Band::Kind::Header))))
             unsupported = true;
+        if (category == Category::Object &&
+            name.compare(QLatin1String("Font.Height"), Qt::CaseInsensitive) == 0) {
+            const double v = value.trimmed().toDouble();
+            if (std::abs(v) > limits::MaxFontPx)
+                add(line, tr("%1 — Font.Height=\"%2\" çok büyük; %3 piksel olarak basılacak.")
+                              .arg(who(tag, a), value)
+                              .arg(limits::MaxFontPx));
+        }
         if (unsupported)
             add(line, tr("%1 — %2=\"%3\" desteklenmiyor.").arg(who(tag, a), name, value));
     }
