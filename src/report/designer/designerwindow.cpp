@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +35,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+// The icons live in the static library: its resource must be named once to be linked in.
+static void initDesignerResources()
+{
+    Q_INIT_RESOURCE(designer);
+}
 
 namespace report::designer {
 
@@ -254,6 +261,7 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
     , m_fields(new FieldList)
     , m_properties(new PropertiesPanel(&m_doc, dataSetNames(sources)))
 {
+    initDesignerResources();
     restoreWindowPlace(this, PreferredSize, {}, DesignerSection);
     setCentralWidget(m_view);
 
@@ -493,6 +501,11 @@ void DesignerWindow::buildActions()
     QAction *removeScan = make("taramaKaldir", tr("Taramayı Kaldır"));
     connect(removeScan, &QAction::triggered, this, [this] { m_doc.setScan({}); });
 
+    QAction *zoomIn = make("yakinlastir", tr("Yakınlaştır"));
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
+    connect(zoomIn, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() * 1.25); });
+    QAction *zoomOut = make("uzaklastir", tr("Uzaklaştır"), QKeySequence::ZoomOut);
+    connect(zoomOut, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() * 0.8); });
     QAction *grid = make("izgara", tr("Izgara"));
     grid->setCheckable(true);
     grid->setChecked(m_view->showGrid());
@@ -559,12 +572,15 @@ void DesignerWindow::buildActions()
     QMenu *form = menuBar()->addMenu(tr("Form"));
     form->addActions({addScan, placeScan, twoPoints, fitScan, moveScan, removeScan});
     QMenu *view = menuBar()->addMenu(tr("Görünüm"));
+    view->addActions({zoomIn, zoomOut});
+    view->addSeparator();
     view->addActions({grid, snap, scanSnap});
 
     // Tool bars.
     QToolBar *main = addToolBar(tr("Dosya"));
     main->setObjectName(QStringLiteral("dosyaCubugu"));
-    main->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    main->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    main->setIconSize(QSize(16, 16));
     main->addActions({save, preview});
     main->addSeparator();
     main->addActions({undo, redo});
@@ -573,6 +589,8 @@ void DesignerWindow::buildActions()
     main->addActions({addBand, perRow});
     auto *alignButton = new QToolButton;
     alignButton->setText(tr("Hizala"));
+    alignButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    alignButton->setIcon(QIcon(QStringLiteral(":/designer/icons/hizala.svg")));
     alignButton->setMenu(alignMenu);
     alignButton->setPopupMode(QToolButton::InstantPopup);
     main->addWidget(alignButton);
@@ -580,7 +598,8 @@ void DesignerWindow::buildActions()
     addToolBarBreak();
     QToolBar *look = addToolBar(tr("Görünüm"));
     look->setObjectName(QStringLiteral("gorunumCubugu"));
-    look->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    look->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    look->setIconSize(QSize(16, 16));
     look->addActions({addScan, moveScan});
     look->addSeparator();
     look->addActions({grid, snap, scanSnap});
@@ -616,6 +635,13 @@ void DesignerWindow::buildActions()
     connect(m_pageBox, &QComboBox::activated, &m_doc, &DesignDocument::setCurrentPage);
     look->addWidget(new QLabel(tr(" Sayfa ")));
     look->addWidget(m_pageBox);
+
+    // Our own small icons, by the action's name.
+    for (QAction *a : findChildren<QAction *>()) {
+        const QString icon = QStringLiteral(":/designer/icons/") + a->objectName() + QStringLiteral(".svg");
+        if (!a->objectName().isEmpty() && QFile::exists(icon))
+            a->setIcon(QIcon(icon));
+    }
 }
 
 void DesignerWindow::open(const QString &path)

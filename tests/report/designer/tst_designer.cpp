@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -31,6 +33,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -1775,6 +1778,85 @@ private slots:
         for (const QString &family : families)
             QVERIFY2(box->findText(family) >= 0, qPrintable(family));
         QVERIFY(box->findText(QStringLiteral("Arial")) >= 0); // as Windows templates name it
+    }
+
+    // The commands carry our own icons, and their keys show in the menus.
+    void iconsAndShortcutsInTheMenus_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("key"); // as the menu shows it; empty: none
+        QTest::newRow("kaydet") << QStringLiteral("kaydet") << QStringLiteral("Ctrl+S");
+        QTest::newRow("geri al") << QStringLiteral("geriAl") << QStringLiteral("Ctrl+Z");
+        QTest::newRow("yinele") << QStringLiteral("yinele") << QStringLiteral("Ctrl+Y");
+        QTest::newRow("kopyala") << QStringLiteral("kopyala") << QStringLiteral("Ctrl+C");
+        QTest::newRow("yapıştır") << QStringLiteral("yapistir") << QStringLiteral("Ctrl+V");
+        QTest::newRow("kes") << QStringLiteral("kes") << QStringLiteral("Ctrl+X");
+        QTest::newRow("sil") << QStringLiteral("sil") << QStringLiteral("Del");
+        QTest::newRow("yakınlaştır") << QStringLiteral("yakinlastir") << QStringLiteral("Ctrl++");
+        QTest::newRow("uzaklaştır") << QStringLiteral("uzaklastir") << QStringLiteral("Ctrl+-");
+        QTest::newRow("önizleme") << QStringLiteral("onizleme") << QStringLiteral("Ctrl+P");
+        QTest::newRow("metin") << QStringLiteral("metin") << QString();
+        QTest::newRow("bant ekle") << QStringLiteral("bantEkle") << QString();
+        QTest::newRow("taksit") << QStringLiteral("taksitBasinaSayfa") << QString();
+        QTest::newRow("tarama ekle") << QStringLiteral("taramaEkle") << QString();
+        QTest::newRow("ızgara") << QStringLiteral("izgara") << QString();
+        QTest::newRow("taramaya yapış") << QStringLiteral("taramayaYapis") << QString();
+    }
+    void iconsAndShortcutsInTheMenus()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, key);
+        DesignerWindow w(noteSources());
+        QAction *a = w.action(action);
+        QVERIFY(a);
+        // The icon draws: some of its pixels are ink.
+        const QImage icon = a->icon().pixmap(QSize(16, 16)).toImage();
+        QVERIFY2(!icon.isNull(), qPrintable(action));
+        int ink = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                ink += qAlpha(icon.pixel(x, y)) > 128;
+        QVERIFY2(ink >= 8, qPrintable(QStringLiteral("%1: %2 pixels").arg(action).arg(ink)));
+        // In a menu of the menu bar, where Qt writes the key beside the caption.
+        bool inMenu = false;
+        for (QAction *top : w.menuBar()->actions()) {
+            if (top->menu() && top->menu()->actions().contains(a))
+                inMenu = true;
+        }
+        QVERIFY2(inMenu, qPrintable(action));
+        QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), key);
+    }
+
+    // Ctrl + and Ctrl - zoom the page.
+    void zoomByKeys()
+    {
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources());
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        w.view()->setFocus();
+        QCOMPARE(w.view()->zoom(), 1.0);
+        QTest::keyClick(w.view(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(w.view()->zoom(), 1.25);
+        QTest::keyClick(w.view(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(w.view(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(w.view()->zoom(), 0.8);
+    }
+
+    // The tool bars with their icons and captions fit the width of a 1366 x 768 screen.
+    void toolBarsFitASmallScreen()
+    {
+        DesignerWindow w(noteSources());
+        const QList<QToolBar *> bars = w.findChildren<QToolBar *>();
+        QCOMPARE(bars.size(), 2);
+        for (QToolBar *bar : bars) {
+            QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+            QVERIFY2(
+                bar->sizeHint().width() <= 1366 - 20,
+                qPrintable(QStringLiteral("%1: %2").arg(bar->windowTitle()).arg(bar->sizeHint().width())));
+        }
     }
 
     // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
