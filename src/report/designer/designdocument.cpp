@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -57,6 +58,8 @@ QString kindPrefix(Object::Kind kind)
         return QStringLiteral("Sekil");
     case Object::Kind::Picture:
         return QStringLiteral("Resim");
+    case Object::Kind::Barcode:
+        return QStringLiteral("Barkod");
     case Object::Kind::Unknown:
         break;
     }
@@ -1310,6 +1313,22 @@ ScanLines findScanLines(const QImage &paper, const QSizeF &paperMm)
     out.horizontal = runs(true);
     out.vertical = runs(false);
     return out;
+}
+
+bool overflowsItsBox(const PreparedItem &item)
+{
+    if (item.kind != PreparedItem::Kind::Text || item.text.isEmpty())
+        return false;
+    const double room = 0.05; // mm the renderer's rounding may take
+    if (item.wordWrap)
+        return textHeightMm(item) > item.rect.height() - 2 * item.gapY + room;
+    const QFontMetricsF metrics(layoutFont(item.font));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    double widest = 0;
+    for (const QString &line : item.text.split(lineBreak))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest / LayoutUnitsPerMm > item.rect.width() - 2 * item.gapX + room ||
+           textHeightMm(item) > item.rect.height() - 2 * item.gapY + room;
 }
 
 double baselineOffsetMm(const Object &o)

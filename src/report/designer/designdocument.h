@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/prepared.h"
 #include "report/template.h"
 
 #include <QImage>
@@ -201,6 +202,10 @@ struct ScanLines
     QList<QLineF> horizontal, vertical;
 };
 ScanLines findScanLines(const QImage &paper, const QSizeF &paperMm);
+
+// Whether a prepared text needs more room than its box gives it: taller when it wraps, wider on a
+// line when it does not. The print cuts it off there.
+bool overflowsItsBox(const PreparedItem &item);
 
 // From a text object's top to its first line's baseline, in mm, as the renderer lays it out.
 double baselineOffsetMm(const Object &o);

@@ -303,6 +303,7 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
     connect(&m_doc, &DesignDocument::selectionChanged, this, &DesignerWindow::updateActions);
     connect(&m_doc, &DesignDocument::changed, this, &DesignerWindow::updateActions);
     connect(&m_doc, &DesignDocument::changed, this, &DesignerWindow::refreshPages);
+    connect(&m_doc, &DesignDocument::changed, this, &DesignerWindow::refreshPrinted);
     updateTitle();
     updateActions();
     restoreSettings();
@@ -506,6 +507,13 @@ void DesignerWindow::buildActions()
     connect(zoomIn, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() * 1.25); });
     QAction *zoomOut = make("uzaklastir", tr("Uzaklaştır"), QKeySequence::ZoomOut);
     connect(zoomOut, &QAction::triggered, this, [this] { m_view->setZoom(m_view->zoom() * 0.8); });
+    QAction *realData = make("gercekVeri", tr("Gerçek Veri"));
+    realData->setCheckable(true);
+    realData->setToolTip(tr("Alan adları yerine ilk satırın değerlerini göster"));
+    connect(realData, &QAction::toggled, this, [this](bool on) {
+        m_view->setShowRealData(on);
+        refreshPrinted();
+    });
     QAction *grid = make("izgara", tr("Izgara"));
     grid->setCheckable(true);
     grid->setChecked(m_view->showGrid());
@@ -574,6 +582,8 @@ void DesignerWindow::buildActions()
     QMenu *view = menuBar()->addMenu(tr("Görünüm"));
     view->addActions({zoomIn, zoomOut});
     view->addSeparator();
+    view->addAction(realData);
+    view->addSeparator();
     view->addActions({grid, snap, scanSnap});
 
     // Tool bars.
@@ -601,6 +611,8 @@ void DesignerWindow::buildActions()
     look->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     look->setIconSize(QSize(16, 16));
     look->addActions({addScan, moveScan});
+    look->addSeparator();
+    look->addAction(realData);
     look->addSeparator();
     look->addActions({grid, snap, scanSnap});
     look->addWidget(m_gridStepBox);
@@ -752,6 +764,31 @@ void DesignerWindow::fillReport(Report &report) const
             report.setDataSet(d.name, d.data);
     }
     report.setVariableCallback(m_sources.callback);
+}
+
+void DesignerWindow::refreshPrinted()
+{
+    const bool anyData = std::any_of(m_sources.dataSets.begin(), m_sources.dataSets.end(),
+                                     [](const DataSource &d) { return d.data != nullptr; });
+    QHash<QString, DesignView::Printed> printed;
+    if (anyData) {
+        Report report;
+        fillReport(report);
+        // A template that does not prepare yet shows its expressions; the preview names the fault.
+        if (report.prepare()) {
+            for (const PreparedPage &page : report.pages()) {
+                for (const PreparedItem &item : page.items) {
+                    if (item.objectName.isEmpty())
+                        continue;
+                    auto it = printed.find(item.objectName);
+                    if (it == printed.end())
+                        it = printed.insert(item.objectName, {item.text, false});
+                    it->overflows = it->overflows || overflowsItsBox(item);
+                }
+            }
+        }
+    }
+    m_view->setPrinted(printed);
 }
 
 void DesignerWindow::preview()

@@ -65,6 +65,7 @@ private:
     void copy();
     void paste();
     void refreshPages();
+    void refreshPrinted();
 
     DesignerSources m_sources;
     DesignDocument m_doc;

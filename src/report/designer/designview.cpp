@@ -183,6 +183,34 @@ void DesignView::zoomToPageWidth()
     setZoom((viewport()->width() - 2 * Gap - verticalScrollBar()->sizeHint().width()) / width);
 }
 
+void DesignView::setPrinted(const QHash<QString, Printed> &printed)
+{
+    m_printed = printed;
+    viewport()->update();
+}
+
+void DesignView::setShowRealData(bool on)
+{
+    m_realData = on;
+    viewport()->update();
+}
+
+QString DesignView::shownText(const ItemRef &ref) const
+{
+    const Object *o = m_doc->object(ref);
+    if (!o)
+        return {};
+    const auto it = m_printed.constFind(o->name);
+    return m_realData && it != m_printed.cend() ? it->text : o->text;
+}
+
+bool DesignView::marksOverflow(const ItemRef &ref) const
+{
+    const Object *o = m_doc->object(ref);
+    const auto it = o ? m_printed.constFind(o->name) : m_printed.cend();
+    return it != m_printed.cend() && it->overflows;
+}
+
 void DesignView::setGridStep(double mm)
 {
     if (mm <= 0)
@@ -370,8 +398,8 @@ void DesignView::paintPage(QPainter &p)
             placed.append({ref, r});
             if (o.kind == Object::Kind::Unknown)
                 continue;
-            // The expression as written: the designer shows what will be filled in.
-            PreparedItem item = itemFor(o, r, o.text, decoded(o.picture));
+            // The expression as written shows what will be filled in; the real data what will print.
+            PreparedItem item = itemFor(o, r, shownText(ref), decoded(o.picture));
             item.printable = true;
             shown.items.append(item);
         }
@@ -402,6 +430,19 @@ void DesignView::paintPage(QPainter &p)
         }
         if (!o.printable)
             p.fillRect(r, QBrush(QColor(220, 60, 60, 60), Qt::FDiagPattern));
+        if (marksOverflow(ref)) {
+            // Red edge and a corner: the print cuts this text off.
+            const QRectF box = r.normalized();
+            p.setPen(QPen(QColor(220, 30, 30), 2 * px, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box);
+            const double s = std::min({8 * px, box.width(), box.height()});
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(220, 30, 30));
+            p.drawPolygon(QPolygonF(
+                {box.bottomRight(), box.bottomRight() - QPointF(s, 0), box.bottomRight() - QPointF(0, s)}));
+            p.setBrush(Qt::NoBrush);
+        }
     }
 
     // Selection.

@@ -51,6 +51,19 @@ public:
     QPointF toMm(const QPointF &viewport) const;
     QPoint toView(const QPointF &mm) const;
 
+    // What the print fills in, by object name, shown in place of the expressions while the real
+    // data are on; texts the print would cut off are marked either way.
+    struct Printed
+    {
+        QString text;
+        bool overflows = false;
+    };
+    void setPrinted(const QHash<QString, Printed> &printed);
+    void setShowRealData(bool on);
+    bool showsRealData() const { return m_realData; }
+    QString shownText(const ItemRef &ref) const; // the text the page shows for an object
+    bool marksOverflow(const ItemRef &ref) const;
+
     static QString mimeType();    // of fields dragged from the field list
     QRectF selectionRect() const; // mm, as it stands during a drag too; null without selection
 
@@ -100,6 +113,8 @@ private:
     bool m_showGrid = true;
     bool m_snap = true;
     bool m_snapScan = true;
+    bool m_realData = false;
+    QHash<QString, Printed> m_printed;
     double m_gridStep = 1.0;
 
     struct Placing

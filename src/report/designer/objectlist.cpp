@@ -48,6 +48,8 @@ QString ObjectList::kindCaption(Object::Kind kind)
         return tr("Şekil");
     case Object::Kind::Picture:
         return tr("Resim");
+    case Object::Kind::Barcode:
+        return tr("Barkod");
     case Object::Kind::Unknown:
         break;
     }

@@ -1859,6 +1859,120 @@ private slots:
         }
     }
 
+    // "Gerçek Veri" shows the first row's values in place of the field names, on the page as drawn;
+    // off again, the expressions come back.
+    void realDataInPlaceOfFieldNames()
+    {
+        MemoryDataSet senet({QStringLiteral("BORCLU"), QStringLiteral("ADRES")},
+                            {{QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Ankara")}});
+        MemoryDataSet tutar({QStringLiteral("TUTAR"), QStringLiteral("VADE_TARIHI")},
+                            {{2150.75, QDate(2027, 1, 15)}, {100.0, QDate(2027, 2, 15)}});
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources(&senet, &tutar));
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        w.action(QStringLiteral("bant_MasterData"))->trigger();
+        doc.change(QStringLiteral("veri"), [](Template &t) {
+            t.pages[0].bands[0].dataSet = QStringLiteral("Fr_Tutar");
+            DesignDocument::ensureDataSet(t, QStringLiteral("Fr_Tutar"));
+        });
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 16));
+        dropField(w, QStringLiteral("TUTAR"), QPointF(120, 16));
+        dropField(w, QStringLiteral("Senet_Yazi"), QPointF(30, 24));
+        doc.setSelection({});
+        const QStringList expressions = {QStringLiteral("[Fr_Senet.\"BORCLU\"]"),
+                                         QStringLiteral("[Fr_Tutar.\"TUTAR\"]"),
+                                         QStringLiteral("[Senet_Yazi]")};
+        // What the engine prints for the first row, read from a preparation of its own.
+        Report report;
+        w.fillReport(report);
+        QVERIFY2(report.prepare(), qPrintable(report.errorText()));
+        QStringList printed;
+        for (const QString &name :
+             {QStringLiteral("BORCLU"), QStringLiteral("TUTAR"), QStringLiteral("Senet_Yazi")}) {
+            const auto first =
+                std::find_if(report.pages().first().items.begin(), report.pages().first().items.end(),
+                             [&](const PreparedItem &item) { return item.objectName == name; });
+            QVERIFY(first != report.pages().first().items.end());
+            printed.append(first->text);
+        }
+        QCOMPARE(printed.size(), 3);
+        QCOMPARE(printed.first(), QStringLiteral("Ayşe Yılmaz"));
+
+        const QImage names = w.view()->viewport()->grab().toImage();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(w.view()->shownText({0, i}), expressions[i]);
+        w.action(QStringLiteral("gercekVeri"))->setChecked(true);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(w.view()->shownText({0, i}), printed[i]);
+        const QImage values = w.view()->viewport()->grab().toImage();
+        // The page as drawn differs inside the debtor's box: another text is there.
+        const QRect box = QRect(w.view()->toView(doc.objectRect({0, 0}).topLeft()),
+                                w.view()->toView(doc.objectRect({0, 0}).bottomRight()));
+        QVERIFY(names.copy(box) != values.copy(box));
+        // A change shows at once.
+        doc.setSelection({{0, 0}});
+        doc.editObjects(QStringLiteral("metin"),
+                        [](Object &o) { o.text = QStringLiteral("Sayın [Fr_Senet.\"BORCLU\"]"); });
+        QCOMPARE(w.view()->shownText({0, 0}), QStringLiteral("Sayın Ayşe Yılmaz"));
+        w.action(QStringLiteral("gercekVeri"))->setChecked(false);
+        QCOMPARE(w.view()->shownText({0, 0}), QStringLiteral("Sayın [Fr_Senet.\"BORCLU\"]"));
+        QCOMPARE(w.view()->viewport()->grab().toImage().copy(box) == values.copy(box), false);
+    }
+
+    // A text that the print would cut off is marked red on the page, with real data or without.
+    void overflowingTextIsMarked_data()
+    {
+        QTest::addColumn<QString>("debtor");
+        QTest::addColumn<double>("width"); // mm
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("overflows");
+        const QString longName = QStringLiteral("Ayşe Yılmaz Öztürk Karaçalı Şenocak Ünlüoğlu");
+        QTest::newRow("sığar") << QStringLiteral("Ayşe Yılmaz") << 50.0 << 5.0 << true << false;
+        QTest::newRow("kaydırılınca taşar") << longName << 40.0 << 5.0 << true << true;
+        QTest::newRow("kaydırılır, yer var") << longName << 40.0 << 20.0 << true << false;
+        QTest::newRow("kaydırmadan taşar") << longName << 40.0 << 20.0 << false << true;
+        QTest::newRow("kaydırmadan sığar") << longName << 150.0 << 5.0 << false << false;
+    }
+    void overflowingTextIsMarked()
+    {
+        QFETCH(QString, debtor);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(bool, wrap);
+        QFETCH(bool, overflows);
+        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{debtor}});
+        QTemporaryDir dir;
+        DesignerWindow w(noteSources(&senet));
+        w.open(dir.filePath(QStringLiteral("a.fr3")));
+        w.resize(1000, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DesignDocument &doc = *w.document();
+        dropField(w, QStringLiteral("BORCLU"), QPointF(30, 30));
+        doc.editObjects(QStringLiteral("boyut"), [&](Object &o) {
+            o.width = mmToPx(width);
+            o.height = mmToPx(height);
+            o.wordWrap = wrap;
+        });
+        doc.setSelection({});
+        QCOMPARE(w.view()->marksOverflow({-1, 0}), overflows);
+        // The mark is drawn: red pixels in the box's lower right corner.
+        const QImage shown = w.view()->viewport()->grab().toImage();
+        const QPoint corner = w.view()->toView(doc.objectRect({-1, 0}).bottomRight());
+        int red = 0;
+        for (int y = corner.y() - 5; y < corner.y(); ++y)
+            for (int x = corner.x() - 5; x < corner.x(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        QCOMPARE(red > 3, overflows);
+    }
+
     // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
     void scanFittedToThePaper_data()
     {
