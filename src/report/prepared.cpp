@@ -10,6 +10,12 @@ PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, con
     item.frameTyp = o.frameTyp;
     item.frameWidth = pxToMm(o.frameWidth);
     item.frameColor = o.frameColor;
+    item.frameStyle = o.frameStyle;
+    item.frameSides = o.frameSides;
+    for (FrameSide &side : item.frameSides) {
+        if (side.width)
+            side.width = pxToMm(*side.width);
+    }
     item.fill = o.fill;
     item.printable = o.printable;
     switch (o.kind) {

@@ -30,6 +30,8 @@ struct PreparedItem
     int frameTyp = 0;
     double frameWidth = 0; // mm
     QColor frameColor;
+    LineStyle frameStyle = LineStyle::Solid;
+    FrameSides frameSides;
     QColor fill;
     int shape = 0;
     QImage image;

@@ -1,5 +1,7 @@
 #include "report/renderer.h"
 
+#include "report/barcode.h"
+
 #include "report/richtext.h"
 
 #include <QFontDatabase>
@@ -9,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -60,12 +64,56 @@ QFont layoutFont(const Font &font)
 
 namespace {
 
+QPen linePen(const QColor &color, double width, LineStyle style)
+{
+    QPen pen(color.isValid() ? color : QColor(Qt::black));
+    pen.setWidthF(std::max(width, 0.05));
+    pen.setCapStyle(Qt::SquareCap);
+    // Dash lengths are in pen widths; flat ends keep a dot a dot.
+    const auto dashes = [&](Qt::PenStyle s) {
+        pen.setStyle(s);
+        pen.setCapStyle(Qt::FlatCap);
+    };
+    switch (style) {
+    case LineStyle::Dash:
+        dashes(Qt::DashLine);
+        break;
+    case LineStyle::Dot:
+        dashes(Qt::DotLine);
+        break;
+    case LineStyle::DashDot:
+        dashes(Qt::DashDotLine);
+        break;
+    case LineStyle::DashDotDot:
+        dashes(Qt::DashDotDotLine);
+        break;
+    case LineStyle::Solid:
+    case LineStyle::Double:
+        break;
+    }
+    return pen;
+}
+
 QPen framePen(const PreparedItem &item)
 {
-    QPen pen(item.frameColor.isValid() ? item.frameColor : QColor(Qt::black));
-    pen.setWidthF(std::max(item.frameWidth, 0.05));
-    pen.setCapStyle(Qt::SquareCap);
-    return pen;
+    return linePen(item.frameColor, item.frameWidth, item.frameStyle);
+}
+
+// A double line is two lines of the width, a width apart on either side of where it stands.
+void drawStyledLine(QPainter &p, QPointF a, QPointF b, const QColor &color, double width, LineStyle style)
+{
+    p.setPen(linePen(color, width, style));
+    if (style != LineStyle::Double) {
+        p.drawLine(a, b);
+        return;
+    }
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    if (length <= 0)
+        return;
+    const QPointF normal = QPointF(-d.y(), d.x()) / length * std::max(width, 0.05);
+    p.drawLine(a + normal, b + normal);
+    p.drawLine(a - normal, b - normal);
 }
 
 void drawFrame(QPainter &p, const PreparedItem &item)
@@ -74,16 +122,24 @@ void drawFrame(QPainter &p, const PreparedItem &item)
         p.fillRect(item.rect, item.fill);
     if (!item.frameTyp)
         return;
-    p.setPen(framePen(item));
     const QRectF r = item.rect;
-    if (item.frameTyp & frame::Left)
-        p.drawLine(r.topLeft(), r.bottomLeft());
-    if (item.frameTyp & frame::Right)
-        p.drawLine(r.topRight(), r.bottomRight());
-    if (item.frameTyp & frame::Top)
-        p.drawLine(r.topLeft(), r.topRight());
-    if (item.frameTyp & frame::Bottom)
-        p.drawLine(r.bottomLeft(), r.bottomRight());
+    struct Side
+    {
+        int bit;
+        QPointF a, b;
+    };
+    // In the order of FrameSides: left, top, right, bottom.
+    const Side sides[] = {{frame::Left, r.topLeft(), r.bottomLeft()},
+                          {frame::Top, r.topLeft(), r.topRight()},
+                          {frame::Right, r.topRight(), r.bottomRight()},
+                          {frame::Bottom, r.bottomLeft(), r.bottomRight()}};
+    for (size_t i = 0; i < std::size(sides); ++i) {
+        if (!(item.frameTyp & sides[i].bit))
+            continue;
+        const FrameSide &own = item.frameSides[i];
+        drawStyledLine(p, sides[i].a, sides[i].b, own.color.value_or(item.frameColor),
+                       own.width.value_or(item.frameWidth), own.style.value_or(item.frameStyle));
+    }
 }
 
 // A memo's text laid out in layout units: one QTextLayout a paragraph, lines stacked at the
@@ -280,8 +336,8 @@ void renderPage(QPainter &p, const PreparedPage &page, const RenderOptions &opti
             drawText(p, item);
             break;
         case PreparedItem::Kind::Line:
-            p.setPen(framePen(item));
-            p.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            drawStyledLine(p, item.rect.topLeft(), item.rect.bottomRight(), item.frameColor, item.frameWidth,
+                           item.frameStyle);
             break;
         case PreparedItem::Kind::Shape:
             drawShape(p, item);
@@ -289,6 +345,9 @@ void renderPage(QPainter &p, const PreparedPage &page, const RenderOptions &opti
         case PreparedItem::Kind::Picture:
             drawFrame(p, item);
             drawImage(p, item.image, item.rect, item.stretched, item.keepAspect);
+            break;
+        case PreparedItem::Kind::Barcode:
+            drawBarcode(p, item);
             break;
         }
     }

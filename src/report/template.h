@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -53,6 +54,20 @@ enum class StretchMode { None, ActualHeight, MaxHeight };
 namespace frame {
 enum : int { Left = 1, Right = 2, Top = 4, Bottom = 8, All = 15 };
 }
+// How a frame's side or a line is drawn.
+enum class LineStyle { Solid, Dash, Dot, DashDot, DashDotDot, Double };
+
+// One side of a frame where the template gives it its own look; what it leaves unset follows
+// the frame's.
+struct FrameSide
+{
+    std::optional<LineStyle> style;
+    std::optional<QColor> color;
+    std::optional<double> width; // px in a template, mm in a prepared item
+    bool operator==(const FrameSide &) const = default;
+};
+using FrameSides = std::array<FrameSide, 4>; // left, top, right, bottom
+
 namespace fontstyle {
 enum : int { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 }
@@ -107,6 +122,8 @@ struct Object
     int frameTyp = 0; // frame bits
     double frameWidth = 1;
     QColor frameColor = Qt::black;
+    LineStyle frameStyle = LineStyle::Solid;
+    FrameSides frameSides;
     QColor fill; // invalid: transparent
     bool visible = true;
     bool printable = true;

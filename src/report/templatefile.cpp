@@ -134,6 +134,12 @@ constexpr EnumName<FormatKind> FormatKinds[] = {{FormatKind::Text, "fkText"},
 constexpr EnumName<StretchMode> StretchModes[] = {{StretchMode::None, "smDontStretch"},
                                                   {StretchMode::ActualHeight, "smActualHeight"},
                                                   {StretchMode::MaxHeight, "smMaxHeight"}};
+constexpr EnumName<LineStyle> LineStyles[] = {
+    {LineStyle::Solid, "fsSolid"},           {LineStyle::Dash, "fsDash"},     {LineStyle::Dot, "fsDot"},
+    {LineStyle::DashDot, "fsDashDot"},       {LineStyle::DashDotDot, "fsDashDotDot"}, {LineStyle::Double, "fsDouble"}};
+// The frame's sides as their attributes name them, in the order of FrameSides.
+constexpr const char *FrameSideNames[] = {"Frame.LeftLine.", "Frame.TopLine.", "Frame.RightLine.",
+                                          "Frame.BottomLine."};
 constexpr EnumName<int> Shapes[] = {{0, "skRectangle"}, {1, "skRoundRectangle"}, {2, "skEllipse"},
                                     {3, "skTriangle"},  {4, "skDiamond"},        {5, "skDiagonal1"},
                                     {6, "skDiagonal2"}};
@@ -513,7 +519,22 @@ const QStringList &objectKnown()
                                   QStringLiteral("Highlight.Fill.BackColor"),
                                   QStringLiteral("Highlight.Frame.Typ"),
                                   QStringLiteral("Highlight.Frame.Width"),
-                                  QStringLiteral("Highlight.Frame.Color")};
+                                  QStringLiteral("Highlight.Frame.Color"),
+                                  QStringLiteral("Frame.Style"),
+                                  QStringLiteral("Frame.LeftLine.Style"),
+                                  QStringLiteral("Frame.LeftLine.Color"),
+                                  QStringLiteral("Frame.LeftLine.Width"),
+                                  QStringLiteral("Frame.TopLine.Style"),
+                                  QStringLiteral("Frame.TopLine.Color"),
+                                  QStringLiteral("Frame.TopLine.Width"),
+                                  QStringLiteral("Frame.RightLine.Style"),
+                                  QStringLiteral("Frame.RightLine.Color"),
+                                  QStringLiteral("Frame.RightLine.Width"),
+                                  QStringLiteral("Frame.BottomLine.Style"),
+                                  QStringLiteral("Frame.BottomLine.Color"),
+                                  QStringLiteral("Frame.BottomLine.Width"),
+                                  // A line runs from its top left to its bottom right either way.
+                                  QStringLiteral("Diagonal")};
     return k;
 }
 
@@ -619,6 +640,19 @@ Object Reader::readObject(Object::Kind kind)
     o.frameTyp = integer(a, "Frame.Typ", 0);
     o.frameWidth = number(a, "Frame.Width", 1);
     o.frameColor = color(a, "Frame.Color", Qt::black);
+    o.frameStyle = enumValue(LineStyles, a, "Frame.Style", LineStyle::Solid);
+    for (size_t i = 0; i < o.frameSides.size(); ++i) {
+        const QByteArray style = QByteArray(FrameSideNames[i]) + "Style";
+        const QByteArray colour = QByteArray(FrameSideNames[i]) + "Color";
+        const QByteArray width = QByteArray(FrameSideNames[i]) + "Width";
+        FrameSide &side = o.frameSides[i];
+        if (a.value(QString::fromLatin1(style)))
+            side.style = enumValue(LineStyles, a, style.constData(), o.frameStyle);
+        if (a.value(QString::fromLatin1(colour)))
+            side.color = color(a, colour.constData(), o.frameColor);
+        if (a.value(QString::fromLatin1(width)))
+            side.width = number(a, width.constData(), o.frameWidth);
+    }
     o.fill = color(a, "Fill.BackColor", color(a, "Color", QColor()));
     o.hAlign = enumValue(HAligns, a, "HAlign", HAlign::Left);
     o.vAlign = enumValue(VAligns, a, "VAlign", VAlign::Top);
@@ -754,6 +788,20 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
     s.number(QStringLiteral("Frame.Typ"), o.frameTyp, 0);
     s.number(QStringLiteral("Frame.Width"), o.frameWidth, 1);
     s.color(QStringLiteral("Frame.Color"), o.frameColor, Qt::black);
+    s.enumeration(QStringLiteral("Frame.Style"), LineStyles, o.frameStyle, LineStyle::Solid);
+    for (size_t i = 0; i < o.frameSides.size(); ++i) {
+        const QString prefix = QLatin1String(FrameSideNames[i]);
+        const FrameSide &side = o.frameSides[i];
+        if (side.style) {
+            const auto orig = o.attributes.value(prefix + QLatin1String("Style"));
+            if (!orig || enumFromText(LineStyles, *orig) != side.style)
+                s.always(prefix + QLatin1String("Style"), enumText(LineStyles, *side.style));
+        }
+        if (side.color)
+            s.color(prefix + QLatin1String("Color"), *side.color, QColor());
+        if (side.width)
+            s.number(prefix + QLatin1String("Width"), *side.width);
+    }
     if (o.kind == Object::Kind::Memo || o.kind == Object::Kind::SysMemo || o.kind == Object::Kind::Shape) {
         if (o.attributes.value(QStringLiteral("Color")) &&
             !o.attributes.value(QStringLiteral("Fill.BackColor")))

@@ -128,6 +128,75 @@ struct Rendered
     }
 };
 
+// A page drawn by the renderer, and the same page read back from the exported PDF, both at
+// 8 pixels a millimetre.
+constexpr double RasterPxPerMm = 8;
+
+QImage renderedPage(const PreparedPage &page)
+{
+    QImage image(qRound(page.size.width() * RasterPxPerMm), qRound(page.size.height() * RasterPxPerMm),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(RasterPxPerMm, RasterPxPerMm);
+    renderPage(p, page);
+    return image;
+}
+
+QImage pdfPage(const QString &pdf)
+{
+    QProcess p;
+    const QString base = pdf + QStringLiteral(".raster");
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(RasterPxPerMm * 25.4),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    p.waitForFinished();
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool ink(const QImage &image, QPointF mm)
+{
+    const QPoint at(int(mm.x() * RasterPxPerMm), int(mm.y() * RasterPxPerMm));
+    return image.rect().contains(at) && qGray(image.pixel(at)) < 170;
+}
+
+// Along a segment, pixel by pixel: where the runs of ink start and how long they are.
+struct Ink
+{
+    struct Run
+    {
+        QPointF start; // mm
+        int length = 0;
+    };
+    QList<Run> runs;
+    int samples = 0;
+    double share() const
+    {
+        int inked = 0;
+        for (const Run &r : runs)
+            inked += r.length;
+        return double(inked) / std::max(samples, 1);
+    }
+};
+
+Ink inkAlong(const QImage &image, QPointF from, QPointF to)
+{
+    const int steps = std::max(1, qRound(QLineF(from, to).length() * RasterPxPerMm));
+    Ink out;
+    bool in = false;
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF at = from + (to - from) * (double(i) / steps);
+        const bool on = ink(image, at);
+        if (on && !in)
+            out.runs.append({at, 0});
+        if (on)
+            ++out.runs.last().length;
+        in = on;
+    }
+    out.samples = steps + 1;
+    return out;
+}
+
 // The tops of the lines the words stand on, top to bottom.
 QList<double> lineTops(const QList<Word> &words)
 {
@@ -645,6 +714,141 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(again.pages[0].bands[0].objects[i].highlight,
                      changed.pages[0].bands[0].objects[i].highlight);
+    }
+
+    // Frame and line styles as they reach the page, both from the renderer and from the PDF:
+    // counted along a side (runs of ink) and across it (how many lines, how thick).
+    void framesAndLinesKeepTheirStyle_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QPointF>("from"); // fractions of the object's box
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<int>("minRuns");
+        QTest::addColumn<int>("maxRuns");
+        QTest::addColumn<double>("minInk"); // the share of the segment inked
+        QTest::addColumn<double>("maxInk");
+        const auto row = [](const char *name, const char *object, QPointF from, QPointF to, int minRuns,
+                            int maxRuns, double minInk, double maxInk) {
+            QTest::newRow(name) << QString::fromLatin1(object) << from << to << minRuns << maxRuns << minInk
+                                << maxInk;
+        };
+        const QPointF topFrom(0.1, 0), topTo(0.9, 0);
+        row("solid side", "Duz", topFrom, topTo, 1, 1, 0.99, 1.0);
+        // Dashes of four widths and gaps of two; dots of one width and gaps of two.
+        row("dashed side", "Kesikli", topFrom, topTo, 8, 16, 0.55, 0.8);
+        row("dotted side", "Noktali", topFrom, topTo, 18, 32, 0.2, 0.5);
+        row("right side dashed alone", "Kenarlar", QPointF(1, 0.1), QPointF(1, 0.9), 5, 12, 0.5, 0.85);
+        row("left side solid", "Kenarlar", QPointF(0, 0.1), QPointF(0, 0.9), 1, 1, 0.99, 1.0);
+        row("diagonal", "Capraz", QPointF(0.05, 0.05), QPointF(0.95, 0.95), 1, 1, 0.99, 1.0);
+        row("diagonal, not the other way", "Capraz", QPointF(0.05, 0.95), QPointF(0.95, 0.05), 1, 1, 0.0,
+            0.1);
+        row("diagonal upwards", "CaprazTers", QPointF(0.05, 0.95), QPointF(0.95, 0.05), 1, 1, 0.99, 1.0);
+        row("rounded corner left open", "Yuvarlak", QPointF(0, 0), QPointF(0.02, 0.03), 0, 0, 0.0, 0.0);
+        row("rounded, straight top", "Yuvarlak", QPointF(0.3, 0), QPointF(0.7, 0), 1, 1, 0.99, 1.0);
+        row("dashed line", "KesikCizgi", QPointF(0.05, 0), QPointF(0.95, 0), 16, 32, 0.55, 0.8);
+    }
+    void framesAndLinesKeepTheirStyle()
+    {
+        QFETCH(QString, object);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(int, minRuns);
+        QFETCH(int, maxRuns);
+        QFETCH(double, minInk);
+        QFETCH(double, maxInk);
+        const Rendered r("a_cerceve.fr3");
+        const PreparedItem *item = r.item(object);
+        QVERIFY(item);
+        const QRectF box = item->rect.normalized();
+        const auto at = [&](QPointF f) {
+            return box.topLeft() + QPointF(f.x() * box.width(), f.y() * box.height());
+        };
+        const QString pdf = r.dir.filePath(QStringLiteral("out.pdf"));
+        for (const QImage &image : {renderedPage(r.report.pages().at(0)), pdfPage(pdf)}) {
+            QVERIFY(!image.isNull());
+            const Ink found = inkAlong(image, at(from), at(to));
+            const double share = found.share();
+            QVERIFY2(found.runs.size() >= minRuns && found.runs.size() <= maxRuns && share >= minInk - 1e-9 &&
+                         share <= maxInk + 1e-9,
+                     qPrintable(QStringLiteral("%1 runs, %2 inked").arg(found.runs.size()).arg(share)));
+        }
+    }
+
+    // Across a side: a double frame or line is two lines; each side takes its own width and colour.
+    void frameSidesAcross_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QPointF>("at");     // a point on the side, as fractions of the box
+        QTest::addColumn<QPointF>("across"); // unit direction across the side
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("widthPx"); // each line's width in template pixels
+        QTest::addColumn<QColor>("color");
+        const QColor black(Qt::black);
+        QTest::newRow("single") << QStringLiteral("Duz") << QPointF(0.5, 0) << QPointF(0, 1) << 1 << 2.0
+                                << black;
+        QTest::newRow("double") << QStringLiteral("Cift") << QPointF(0.5, 0) << QPointF(0, 1) << 2 << 1.5
+                                << black;
+        QTest::newRow("double line") << QStringLiteral("CiftCizgi") << QPointF(0.5, 0) << QPointF(0, 1) << 2
+                                     << 1.5 << black;
+        QTest::newRow("left: own width and colour") << QStringLiteral("Kenarlar") << QPointF(0, 0.5)
+                                                    << QPointF(1, 0) << 1 << 4.0 << QColor(255, 0, 0);
+        QTest::newRow("top: own colour") << QStringLiteral("Kenarlar") << QPointF(0.5, 0) << QPointF(0, 1)
+                                         << 1 << 1.0 << QColor(0, 0, 255);
+        QTest::newRow("bottom: own width")
+            << QStringLiteral("Kenarlar") << QPointF(0.5, 1) << QPointF(0, 1) << 1 << 3.0 << black;
+    }
+    void frameSidesAcross()
+    {
+        QFETCH(QString, object);
+        QFETCH(QPointF, at);
+        QFETCH(QPointF, across);
+        QFETCH(int, lines);
+        QFETCH(double, widthPx);
+        QFETCH(QColor, color);
+        const Rendered r("a_cerceve.fr3");
+        const PreparedItem *item = r.item(object);
+        QVERIFY(item);
+        const QRectF box = item->rect.normalized();
+        const QPointF point = box.topLeft() + QPointF(at.x() * box.width(), at.y() * box.height());
+        const QString pdf = r.dir.filePath(QStringLiteral("out.pdf"));
+        for (const QImage &image : {renderedPage(r.report.pages().at(0)), pdfPage(pdf)}) {
+            const Ink found = inkAlong(image, point - across * 2, point + across * 2);
+            QCOMPARE(found.runs.size(), lines);
+            const double expected = pxToMm(widthPx) * RasterPxPerMm;
+            for (const Ink::Run &run : found.runs)
+                QVERIFY2(qAbs(run.length - expected) <= 1.5,
+                         qPrintable(QStringLiteral("%1 px, %2 expected").arg(run.length).arg(expected)));
+            const Ink::Run &first = found.runs.first();
+            const QPointF middle = first.start + across * (first.length / 2.0 / RasterPxPerMm);
+            const QColor c = image.pixelColor((middle * RasterPxPerMm).toPoint());
+            QVERIFY2(qAbs(c.red() - color.red()) < 60 && qAbs(c.green() - color.green()) < 60 &&
+                         qAbs(c.blue() - color.blue()) < 60,
+                     qPrintable(c.name()));
+        }
+    }
+
+    // The reader keeps the frame's style and each side's own look; a save gives them back.
+    void frameStylesSurviveASave()
+    {
+        const LoadedTemplate loaded = loadTemplateFile(fixture("a_cerceve.fr3"));
+        QVERIFY2(loaded.warnings.isEmpty(), qPrintable(loaded.warnings.join(QLatin1Char('\n'))));
+        const QList<Object> &objects = loaded.tmpl.pages[0].bands[0].objects;
+        QCOMPARE(objects[1].frameStyle, LineStyle::Dash);
+        QCOMPARE(objects[3].frameStyle, LineStyle::Double);
+        const FrameSides &sides = objects[4].frameSides;
+        QCOMPARE(sides[0], (FrameSide{std::nullopt, QColor(255, 0, 0), 4.0}));
+        QCOMPARE(sides[1], (FrameSide{std::nullopt, QColor(0, 0, 255), std::nullopt}));
+        QCOMPARE(sides[2], (FrameSide{LineStyle::Dash, std::nullopt, std::nullopt}));
+        QCOMPARE(sides[3], (FrameSide{std::nullopt, std::nullopt, 3.0}));
+        Template changed = loaded.tmpl;
+        changed.pages[0].bands[0].objects[0].frameStyle = LineStyle::DashDot;
+        changed.pages[0].bands[0].objects[0].frameSides[3].style = LineStyle::Dot;
+        const Template again = readTemplate(writeTemplate(changed), QStringLiteral("a.fr3")).tmpl;
+        for (int i = 0; i < changed.pages[0].bands[0].objects.size(); ++i) {
+            const Object &a = again.pages[0].bands[0].objects[i], &b = changed.pages[0].bands[0].objects[i];
+            QCOMPARE(a.frameStyle, b.frameStyle);
+            QCOMPARE(a.frameSides, b.frameSides);
+        }
     }
 };
 
