@@ -26,6 +26,10 @@ PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, con
         item.kind = PreparedItem::Kind::Shape;
         item.shape = o.shape;
         break;
+    case Object::Kind::Barcode:
+        item.kind = PreparedItem::Kind::Barcode;
+        item.text = text;
+        break;
     case Object::Kind::Picture:
         item.kind = PreparedItem::Kind::Picture;
         item.image = picture;

@@ -8,12 +8,16 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+
 // A prepared report: pages of positioned items in millimetres, ready for any output.
 namespace report {
 
+struct BarcodeDrawing;
+
 struct PreparedItem
 {
-    enum class Kind { Text, Line, Shape, Picture };
+    enum class Kind { Text, Line, Shape, Picture, Barcode };
     Kind kind = Kind::Text;
     QRectF rect; // mm from the page's top-left corner; for a line, from its start to its end
     QString objectName;
@@ -38,6 +42,7 @@ struct PreparedItem
     bool keepAspect = true;
     bool stretched = true;
     bool printable = true;
+    std::shared_ptr<const BarcodeDrawing> barcode; // its bars and text, laid out
 };
 
 struct PreparedPage

@@ -3,6 +3,7 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "config/inifile.h"
+#include "report/barcode.h"
 #include "report/expression.h"
 #include "report/highlight.h"
 #include "report/limits.h"
@@ -818,8 +819,21 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
                                (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
             }
         }
+        std::shared_ptr<const BarcodeDrawing> barcode;
+        if (o.kind == Object::Kind::Barcode) {
+            try {
+                text = o.expression.trimmed().isEmpty() ? expandText(o.text, *this)
+                                                         : displayText(evaluate(o.expression, *this));
+                barcode = layoutBarcode(o, text, rect);
+            } catch (const AppError &e) {
+                const QString file = QFileInfo(m_report.fileName()).fileName();
+                throw AppError(objectError(o.name, e.message()) +
+                               (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
+            }
+        }
         PreparedItem item =
             itemFor(o, rect, text, o.kind == Object::Kind::Picture ? image(o.picture) : QImage());
+        item.barcode = barcode;
         if (highlighted) {
             if (!o.highlight->visible)
                 continue;

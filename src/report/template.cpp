@@ -93,6 +93,8 @@ QString objectKindTag(Object::Kind kind)
         return QStringLiteral("TfrxShapeView");
     case Object::Kind::Picture:
         return QStringLiteral("TfrxPictureView");
+    case Object::Kind::Barcode:
+        return QStringLiteral("TfrxBarCodeView");
     case Object::Kind::Unknown:
         break;
     }

@@ -99,7 +99,7 @@ struct Highlight
 
 struct Object
 {
-    enum class Kind { Memo, SysMemo, Line, Shape, Picture, Unknown };
+    enum class Kind { Memo, SysMemo, Line, Shape, Picture, Unknown, Barcode };
     Kind kind = Kind::Memo;
     QString name;
     double left = 0, top = 0, width = 0, height = 0; // px at 96 dpi, relative to the band
@@ -134,6 +134,13 @@ struct Object
     QByteArray picture;
     bool keepAspect = true;
     bool stretched = true;
+
+    // Barcode: its kind as the file names it, and Expression, when given, stands for the text.
+    QString barType;
+    QString expression;
+    int rotation = 0; // degrees: 0, 90, 180 or 270
+    double zoom = 1;  // a module is this many pixels
+    bool showText = true;
 
     Attributes attributes;
     QList<RawXml> children; // unknown child elements (a memo's highlight, for example)

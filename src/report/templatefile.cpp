@@ -192,8 +192,9 @@ const QMap<QString, Object::Kind> &objectTags()
     static const QMap<QString, Object::Kind> tags = [] {
         QMap<QString, Object::Kind> m;
         for (Object::Kind k : {Object::Kind::Memo, Object::Kind::SysMemo, Object::Kind::Line,
-                               Object::Kind::Shape, Object::Kind::Picture})
+                               Object::Kind::Shape, Object::Kind::Picture, Object::Kind::Barcode})
             m.insert(objectKindTag(k), k);
+        m.insert(QStringLiteral("TfrxBarcode2DView"), Object::Kind::Barcode);
         return m;
     }();
     return tags;
@@ -689,6 +690,13 @@ Object Reader::readObject(Object::Kind kind)
         o.picture = decodePicture(pic->toLatin1());
     o.keepAspect = boolean(a, "KeepAspectRatio", true);
     o.stretched = boolean(a, "Stretched", true);
+    if (kind == Object::Kind::Barcode) {
+        o.barType = a.value(QStringLiteral("BarType")).value_or(QString());
+        o.expression = a.value(QStringLiteral("Expression")).value_or(QString());
+        o.rotation = integer(a, "Rotation", 0);
+        o.zoom = number(a, "Zoom", 1);
+        o.showText = boolean(a, "ShowText", true);
+    }
 
     while (m_xml.readNextStartElement()) {
         unknownElement(o.tag);
@@ -847,6 +855,14 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
     }
     if (o.kind == Object::Kind::Shape)
         s.enumeration(QStringLiteral("Shape"), Shapes, o.shape, 0);
+    if (o.kind == Object::Kind::Barcode) {
+        s.text(QStringLiteral("BarType"), o.barType);
+        s.text(QStringLiteral("Expression"), o.expression);
+        s.number(QStringLiteral("Rotation"), o.rotation, 0);
+        s.number(QStringLiteral("Zoom"), o.zoom, 1);
+        s.boolean(QStringLiteral("ShowText"), o.showText, true);
+        s.text(QStringLiteral("Text"), o.text);
+    }
     if (o.kind == Object::Kind::Picture) {
         s.boolean(QStringLiteral("KeepAspectRatio"), o.keepAspect, true);
         s.boolean(QStringLiteral("Stretched"), o.stretched, true);

@@ -1,5 +1,6 @@
 #include "report/warnings.h"
 
+#include "report/barcode.h"
 #include "report/limits.h"
 
 #include <QRegularExpression>
@@ -81,7 +82,6 @@ constexpr Unsupported UnsupportedSettings[] = {
     {Category::Object, "WordBreak", "False"},
     {Category::Object, "ExpressionDelimiters", "[,]"},
     {Category::Object, "AllowExpressions", "True"},
-    {Category::Object, "Frame.Style", "fsSolid"},
     {Category::Object, "Frame.DropShadow", "False"},
     {Category::Object, "FillType", "ftBrush"},
     {Category::Object, "Fill.Style", "bsSolid"},
@@ -190,6 +190,11 @@ void PrintWarnings::attributes(const QString &tag, const Attributes &a, qint64 l
                               .arg(who(tag, a), value)
                               .arg(limits::MaxFontPx));
         }
+        const bool barcode = tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView");
+        if (barcode && name == QLatin1String("Rotation"))
+            unsupported = value.trimmed().toInt() % 90 != 0;
+        if (barcode && name == QLatin1String("BarType") && !barcodeSymbology(value))
+            unsupported = true;
         if (unsupported)
             add(line, tr("%1 — %2=\"%3\" desteklenmiyor.").arg(who(tag, a), name, value));
     }

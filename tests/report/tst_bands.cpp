@@ -1,10 +1,15 @@
 // Bands that relate to each other: groups, details, columns; checked through the prepared pages.
 #include "config/cp1254.h"
 #include "config/formats.h"
+#include "report/barcode.h"
 #include "report/dataset.h"
+#include "report/export.h"
+#include "report/renderer.h"
 #include "report/report.h"
 #include "report/templatefile.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +102,91 @@ Template groupTemplate(bool keepTogether, bool reprint)
                   band(Band::Kind::GroupFooter, QStringLiteral("GF"), 300, 10,
                        QStringLiteral("Toplam [SUM(<D.\"V\">)]")),
                   data, header};
+    return t;
+}
+
+// The page drawn as a person would scan it: a PNG at dpi.
+QString renderPng(const PreparedPage &page, const QString &path, int dpi = 400)
+{
+    const double pxPerMm = dpi / 25.4;
+    QImage image(qRound(page.size.width() * pxPerMm), qRound(page.size.height() * pxPerMm),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(pxPerMm, pxPerMm);
+    renderPage(p, page);
+    p.end();
+    image.save(path);
+    return path;
+}
+
+// What zbarimg reads in a picture, "TYPE:data" a code, sorted.
+QStringList decode(const QString &png)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
+    zbar.waitForFinished(60000);
+    QStringList codes =
+        QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+// The check digit of the first twelve digits of an EAN-13.
+QString withCheckDigit(const QString &twelve)
+{
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += twelve[i].digitValue() * (i % 2 ? 3 : 1);
+    return twelve + QString::number((10 - sum % 10) % 10);
+}
+
+// An EAN-13's modules, 1 dark: guards, the six left digits in the parity the first digit picks,
+// the centre, the six right digits.
+QString ean13Modules(const QString &code)
+{
+    static const char *L[] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                              "0110001", "0101111", "0111011", "0110111", "0001011"};
+    static const char *parity[] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                   "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    const auto invert = [](QString s) {
+        for (QChar &c : s)
+            c = c == u'0' ? u'1' : u'0';
+        return s;
+    };
+    QString out = QStringLiteral("101");
+    for (int i = 1; i <= 6; ++i) {
+        const QString l = QLatin1String(L[code[i].digitValue()]);
+        QString g = invert(l);
+        std::reverse(g.begin(), g.end());
+        out += parity[code[0].digitValue()][i - 1] == 'L' ? l : g;
+    }
+    out += QStringLiteral("01010");
+    for (int i = 7; i <= 12; ++i)
+        out += invert(QLatin1String(L[code[i].digitValue()]));
+    return out + QStringLiteral("101");
+}
+
+Template barcodeTemplate(const QString &barType, const QString &text, int rotation, double widthMm,
+                         double heightMm, bool showText = true)
+{
+    Template t = Template::makeDefault();
+    Band b = band(Band::Kind::MasterData, QStringLiteral("Data"), 0, heightMm + 10);
+    b.rowCount = 1;
+    Object o;
+    o.kind = Object::Kind::Barcode;
+    o.tag = QStringLiteral("TfrxBarCodeView");
+    o.name = QStringLiteral("Kod");
+    o.barType = barType;
+    o.text = text;
+    o.rotation = rotation;
+    o.showText = showText;
+    o.left = mmToPx(10);
+    o.top = mmToPx(5);
+    o.width = mmToPx(widthMm);
+    o.height = mmToPx(heightMm);
+    b.objects.append(o);
+    t.pages[0].bands = {b};
     return t;
 }
 
@@ -597,6 +687,142 @@ private slots:
         // 31..75 holds four rows of 10; the rest on page 2.
         QCOMPARE(rows[3].page, 1);
         QCOMPARE(rows[4].page, 2);
+    }
+
+    // A sheet of labels: each label's EAN-13 and QR code scan back to the row it was printed for.
+    void labelSheetScans()
+    {
+        Report r;
+        r.loadFromFile(fixture("b_etiket.fr3"));
+        QVERIFY2(r.printWarnings().isEmpty(), qPrintable(r.printWarnings().join(QLatin1Char('\n'))));
+        MemoryDataSet products = MemoryDataSet::fromCsvFile(fixture("b_urun.csv"));
+        r.setDataSet(QStringLiteral("Urun"), &products);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(r.pages().size(), 1);
+        QStringList expected;
+        for (products.first(); !products.eof(); products.next()) {
+            const QString ean = products.value(QStringLiteral("EAN")).toString();
+            expected
+                << QStringLiteral("EAN-13:") + withCheckDigit(ean)
+                << QStringLiteral("QR-Code:%1 %2").arg(products.value(QStringLiteral("AD")).toString(), ean);
+        }
+        expected.sort();
+        QTemporaryDir dir;
+        QCOMPARE(decode(renderPng(r.pages()[0], dir.filePath(QStringLiteral("etiket.png")))), expected);
+
+        // The PDF holds the bars as rectangles, not as a picture, and they scan the same.
+        const QString pdf = dir.filePath(QStringLiteral("etiket.pdf"));
+        exportPages(r.pages(), ExportFormat::Pdf, pdf);
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished(60000));
+        const QStringList listed =
+            QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(listed.size(), 2); // the heading lines only
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("400"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("pdf"))});
+        QVERIFY(raster.waitForFinished(120000));
+        QCOMPARE(decode(dir.filePath(QStringLiteral("pdf.png"))), expected);
+    }
+
+    // Each kind of code, turned each way, scans back to its text.
+    void symbologiesScan_data()
+    {
+        QTest::addColumn<QString>("barType");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QString>("scanned");
+        QTest::newRow("EAN-8") << QStringLiteral("bcCodeEAN8") << QStringLiteral("9638507") << 0
+                               << QStringLiteral("EAN-8:96385074");
+        QTest::newRow("EAN-13 turned 90")
+            << QStringLiteral("bcCodeEAN13") << QStringLiteral("590123412345") << 90
+            << QStringLiteral("EAN-13:") + withCheckDigit(QStringLiteral("590123412345"));
+        // zbarimg names a UPC-A as the EAN-13 it is, with a leading 0.
+        QTest::newRow("UPC-A") << QStringLiteral("bcCodeUPC_A") << QStringLiteral("03600029145") << 0
+                               << QStringLiteral("EAN-13:0036000291452");
+        QTest::newRow("Code 39 upside down") << QStringLiteral("bcCode39") << QStringLiteral("PAGRIMO-2026")
+                                             << 180 << QStringLiteral("CODE-39:PAGRIMO-2026");
+        QTest::newRow("Code 128") << QStringLiteral("bcCode128") << QStringLiteral("Pagrimo 128") << 0
+                                  << QStringLiteral("CODE-128:Pagrimo 128");
+        QTest::newRow("interleaved 2 of 5 turned 270")
+            << QStringLiteral("bcCode_2_5_interleaved") << QStringLiteral("1234567890") << 270
+            << QStringLiteral("I2/5:1234567890");
+        QTest::newRow("QR with Turkish letters")
+            << QStringLiteral("bcCodeQR") << QString::fromUtf8("Senet 42 — Ayşe Işık") << 90
+            << QString::fromUtf8("QR-Code:Senet 42 — Ayşe Işık");
+    }
+    void symbologiesScan()
+    {
+        QFETCH(QString, barType);
+        QFETCH(QString, text);
+        QFETCH(int, rotation);
+        QFETCH(QString, scanned);
+        const bool across = rotation == 90 || rotation == 270;
+        Report r;
+        r.setTemplate(barcodeTemplate(barType, text, rotation, across ? 25 : 60, across ? 60 : 25));
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QTemporaryDir dir;
+        QCOMPARE(decode(renderPng(r.pages()[0], dir.filePath(QStringLiteral("kod.png")))),
+                 QStringList(scanned));
+    }
+
+    // The bars of an EAN-13 are its modules: widths as the code's pattern says, text under them
+    // only when asked, all inside the object's box.
+    void ean13BarsFollowThePattern_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("showText");
+        QTest::newRow("with text") << QStringLiteral("400638133393") << true;
+        QTest::newRow("without text") << QStringLiteral("869000000001") << false;
+    }
+    void ean13BarsFollowThePattern()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, showText);
+        Report r;
+        r.setTemplate(barcodeTemplate(QStringLiteral("bcCodeEAN13"), code, 0, 60, 25, showText));
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        const PreparedItem &item = r.pages()[0].items[0];
+        QCOMPARE(item.kind, PreparedItem::Kind::Barcode);
+        QVERIFY(item.barcode);
+        QList<QRectF> bars = item.barcode->bars;
+        std::sort(bars.begin(), bars.end(),
+                  [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+        const double module = pxToMm(1); // zoom 1
+        QString modules;
+        double x = bars.first().left();
+        for (const QRectF &bar : bars) {
+            QVERIFY(item.rect.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(bar));
+            modules += QString(qRound((bar.left() - x) / module), u'0');
+            modules += QString(qRound(bar.width() / module), u'1');
+            x = bar.right();
+        }
+        QCOMPARE(modules, ean13Modules(withCheckDigit(code)));
+        QString digits;
+        for (const BarcodeDrawing::Text &t : item.barcode->texts)
+            digits += t.text;
+        QCOMPARE(digits, showText ? withCheckDigit(code) : QString());
+    }
+
+    // Text that cannot be such a code stops the report with the object's name; a kind we do not
+    // draw is listed on loading.
+    void badBarcodes()
+    {
+        Report r;
+        r.setTemplate(barcodeTemplate(QStringLiteral("bcCodeEAN13"), QStringLiteral("senet"), 0, 60, 25));
+        r.setFileName(QStringLiteral("/tmp/etiket.fr3"));
+        QVERIFY(!r.prepare());
+        QCOMPARE(r.errors(),
+                 QStringList(QString::fromUtf8("Kod: \"senet\" bir EAN-13 barkodu olamaz. (etiket.fr3)")));
+        const QByteArray xml =
+            "<TfrxReport>\n<TfrxReportPage Name=\"P\">\n<TfrxMasterData Name=\"M\" Height=\"20\">\n"
+            "<TfrxBarCodeView Name=\"B\" BarType=\"bcCodeMSI\" Text=\"1\"/>\n"
+            "</TfrxMasterData>\n</TfrxReportPage>\n</TfrxReport>\n";
+        QCOMPARE(readTemplate(xml, QStringLiteral("x.fr3")).printWarnings,
+                 QStringList(QString::fromUtf8(
+                     "Satır 4: \"B\" (TfrxBarCodeView) — BarType=\"bcCodeMSI\" desteklenmiyor.")));
     }
 };
 
