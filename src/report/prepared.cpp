@@ -35,6 +35,7 @@ PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, con
         item.image = picture;
         item.keepAspect = o.keepAspect;
         item.stretched = o.stretched;
+        item.center = o.center;
         break;
     default:
         item.kind = PreparedItem::Kind::Text;

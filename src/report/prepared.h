@@ -41,6 +41,7 @@ struct PreparedItem
     QImage image;
     bool keepAspect = true;
     bool stretched = true;
+    bool center = false;
     bool printable = true;
     std::shared_ptr<const BarcodeDrawing> barcode; // its bars and text, laid out
 };

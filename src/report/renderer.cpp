@@ -290,17 +290,21 @@ void drawShape(QPainter &p, const PreparedItem &item)
     p.setBrush(Qt::NoBrush);
 }
 
-void drawImage(QPainter &p, const QImage &image, const QRectF &r, bool stretched, bool keepAspect)
+// Not stretched, a picture keeps its own size at 96 dpi; stretched with its aspect kept, it grows
+// until one side fits. Either way it stands at the box's top left, or in its middle when centred.
+void drawImage(QPainter &p, const QImage &image, const QRectF &r, bool stretched, bool keepAspect,
+               bool center)
 {
     if (image.isNull())
         return;
     QRectF target = r;
-    if (!stretched) {
-        target.setSize(QSizeF(pxToMm(image.width()), pxToMm(image.height())));
-    } else if (keepAspect) {
-        QSizeF s = image.size();
-        s.scale(r.size(), Qt::KeepAspectRatio);
-        target = QRectF(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), s);
+    if (!stretched || keepAspect) {
+        QSizeF s(pxToMm(image.width()), pxToMm(image.height()));
+        if (stretched)
+            s.scale(r.size(), Qt::KeepAspectRatio);
+        target = QRectF(r.topLeft(), s);
+        if (center)
+            target.moveCenter(r.center());
     }
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
@@ -324,7 +328,7 @@ void renderPage(QPainter &p, const PreparedPage &page, const RenderOptions &opti
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (options.background && !page.background.isNull())
-        drawImage(p, page.background, QRectF(QPointF(0, 0), page.size), true, false);
+        drawImage(p, page.background, QRectF(QPointF(0, 0), page.size), true, false, false);
     for (int i = 0; i < page.items.size(); ++i) {
         const PreparedItem &item = page.items[i];
         if (!item.printable && !options.nonPrintable)
@@ -344,7 +348,7 @@ void renderPage(QPainter &p, const PreparedPage &page, const RenderOptions &opti
             break;
         case PreparedItem::Kind::Picture:
             drawFrame(p, item);
-            drawImage(p, item.image, item.rect, item.stretched, item.keepAspect);
+            drawImage(p, item.image, item.rect, item.stretched, item.keepAspect, item.center);
             break;
         case PreparedItem::Kind::Barcode:
             drawBarcode(p, item);

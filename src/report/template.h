@@ -134,6 +134,7 @@ struct Object
     QByteArray picture;
     bool keepAspect = true;
     bool stretched = true;
+    bool center = false; // the picture in the middle of its box, else at its top left
 
     // Barcode: its kind as the file names it, and Expression, when given, stands for the text.
     QString barType;

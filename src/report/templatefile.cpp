@@ -535,7 +535,8 @@ const QStringList &objectKnown()
                                   QStringLiteral("Frame.BottomLine.Color"),
                                   QStringLiteral("Frame.BottomLine.Width"),
                                   // A line runs from its top left to its bottom right either way.
-                                  QStringLiteral("Diagonal")};
+                                  QStringLiteral("Diagonal"),
+                                  QStringLiteral("Center")};
     return k;
 }
 
@@ -690,6 +691,7 @@ Object Reader::readObject(Object::Kind kind)
         o.picture = decodePicture(pic->toLatin1());
     o.keepAspect = boolean(a, "KeepAspectRatio", true);
     o.stretched = boolean(a, "Stretched", true);
+    o.center = boolean(a, "Center", false);
     if (kind == Object::Kind::Barcode) {
         o.barType = a.value(QStringLiteral("BarType")).value_or(QString());
         o.expression = a.value(QStringLiteral("Expression")).value_or(QString());
@@ -866,6 +868,7 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
     if (o.kind == Object::Kind::Picture) {
         s.boolean(QStringLiteral("KeepAspectRatio"), o.keepAspect, true);
         s.boolean(QStringLiteral("Stretched"), o.stretched, true);
+        s.boolean(QStringLiteral("Center"), o.center, false);
         const auto orig = o.attributes.value(QStringLiteral("Picture.PropData"));
         if (!orig || decodePicture(orig->toLatin1()) != o.picture) {
             if (o.picture.isEmpty())

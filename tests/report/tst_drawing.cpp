@@ -850,6 +850,62 @@ private slots:
             QCOMPARE(a.frameSides, b.frameSides);
         }
     }
+
+    // A picture (40 x 20 px, red left half, blue right half) in a 100 px square: stretched to the
+    // box, grown with its aspect kept, or at its own size; at the top left or in the middle.
+    void picturesStretchAndCentre_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QPointF>("at"); // fractions of the box
+        QTest::addColumn<QColor>("color");
+        const QColor red(255, 0, 0), blue(0, 0, 255), white(255, 255, 255);
+        const auto row = [](const char *name, const char *object, QPointF at, QColor color) {
+            QTest::newRow(name) << QString::fromLatin1(object) << at << color;
+        };
+        row("stretched: left half", "Sigdir", QPointF(0.1, 0.9), red);
+        row("stretched: right half", "Sigdir", QPointF(0.9, 0.1), blue);
+        row("aspect kept: top", "Oranli", QPointF(0.1, 0.1), red);
+        row("aspect kept: right", "Oranli", QPointF(0.9, 0.4), blue);
+        row("aspect kept: bottom empty", "Oranli", QPointF(0.5, 0.6), white);
+        row("aspect kept, centred: top empty", "OranliOrta", QPointF(0.5, 0.2), white);
+        row("aspect kept, centred: middle", "OranliOrta", QPointF(0.1, 0.3), red);
+        row("aspect kept, centred: lower", "OranliOrta", QPointF(0.9, 0.7), blue);
+        row("aspect kept, centred: bottom empty", "OranliOrta", QPointF(0.5, 0.8), white);
+        row("own size: top left", "Dogal", QPointF(0.05, 0.05), red);
+        row("own size: to 40 px", "Dogal", QPointF(0.35, 0.15), blue);
+        row("own size: no further", "Dogal", QPointF(0.45, 0.1), white);
+        row("own size: not below", "Dogal", QPointF(0.1, 0.25), white);
+        row("own size, centred: corner empty", "DogalOrta", QPointF(0.1, 0.1), white);
+        row("own size, centred: left", "DogalOrta", QPointF(0.35, 0.45), red);
+        row("own size, centred: right", "DogalOrta", QPointF(0.65, 0.55), blue);
+        row("own size, centred: beyond", "DogalOrta", QPointF(0.75, 0.5), white);
+    }
+    void picturesStretchAndCentre()
+    {
+        QFETCH(QString, object);
+        QFETCH(QPointF, at);
+        QFETCH(QColor, color);
+        const Rendered r("a_resim.fr3");
+        const PreparedItem *item = r.item(object);
+        QVERIFY(item);
+        const QPointF point =
+            item->rect.topLeft() + QPointF(at.x() * item->rect.width(), at.y() * item->rect.height());
+        const QString pdf = r.dir.filePath(QStringLiteral("out.pdf"));
+        for (const QImage &image : {renderedPage(r.report.pages().at(0)), pdfPage(pdf)}) {
+            const QColor c = image.pixelColor((point * RasterPxPerMm).toPoint());
+            QVERIFY2(qAbs(c.red() - color.red()) < 40 && qAbs(c.green() - color.green()) < 40 &&
+                         qAbs(c.blue() - color.blue()) < 40,
+                     qPrintable(c.name()));
+        }
+        const LoadedTemplate loaded = loadTemplateFile(fixture("a_resim.fr3"));
+        QVERIFY2(loaded.warnings.isEmpty(), qPrintable(loaded.warnings.join(QLatin1Char('\n'))));
+        Template changed = loaded.tmpl;
+        for (Object &o : changed.pages[0].bands[0].objects)
+            o.center = !o.center;
+        const Template again = readTemplate(writeTemplate(changed), QStringLiteral("a.fr3")).tmpl;
+        for (int i = 0; i < changed.pages[0].bands[0].objects.size(); ++i)
+            QCOMPARE(again.pages[0].bands[0].objects[i].center, changed.pages[0].bands[0].objects[i].center);
+    }
 };
 
 QTEST_MAIN(TestDrawing)
