@@ -16,7 +16,7 @@ packages=(
   fonts-liberation2 poppler-utils zlib1g-dev
   fonts-wine
   lintian desktop-file-utils imagemagick debootstrap
-  libzint-dev zbar-tools
+  libzint-dev zbar-tools dmtx-utils
 )
 
 # make fuzz and make test-asan also need clang and its sanitizer runtimes.

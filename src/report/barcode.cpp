@@ -72,7 +72,9 @@ Symbol encode(const Symbology &s, const QByteArray &data, bool showText, float h
     if (!symbol)
         throw AppError(tr("barkod için bellek yok."));
     symbol->symbology = s.zint;
-    symbol->input_mode = UNICODE_MODE;
+    // 2D codes carry the text as UTF-8 bytes without an ECI: what phones and most scanners
+    // read as it is; libzint would otherwise pick a Windows code page for Turkish letters.
+    symbol->input_mode = twoDimensional(s.zint) ? DATA_MODE : UNICODE_MODE;
     symbol->show_hrt = showText ? 1 : 0;
     if (height > 0)
         symbol->height = height;

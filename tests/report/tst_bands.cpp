@@ -132,6 +132,16 @@ QStringList decode(const QString &png)
     return codes;
 }
 
+// What dmtxread reads in a picture: zbar reads no Data Matrix.
+QString decodeDataMatrix(const QString &png)
+{
+    QProcess dmtx;
+    dmtx.start(QStringLiteral("dmtxread"),
+               {QStringLiteral("-N1"), QStringLiteral("-m"), QStringLiteral("30000"), png});
+    dmtx.waitForFinished(60000);
+    return QString::fromUtf8(dmtx.readAllStandardOutput()).trimmed();
+}
+
 // The check digit of the first twelve digits of an EAN-13.
 QString withCheckDigit(const QString &twelve)
 {
@@ -749,6 +759,12 @@ private slots:
         QTest::newRow("interleaved 2 of 5 turned 270")
             << QStringLiteral("bcCode_2_5_interleaved") << QStringLiteral("1234567890") << 270
             << QStringLiteral("I2/5:1234567890");
+        // A UPC-E stands for the UPC-A it shortens, 012345000065, which zbarimg names as an EAN-13.
+        QTest::newRow("UPC-E") << QStringLiteral("bcCodeUPC_E0") << QStringLiteral("0123456") << 0
+                               << QStringLiteral("EAN-13:0012345000065");
+        QTest::newRow("Data Matrix turned 90")
+            << QStringLiteral("bcCodeDataMatrix") << QString::fromUtf8("Senet 42 — Ayşe") << 90
+            << QString::fromUtf8("Senet 42 — Ayşe");
         QTest::newRow("QR with Turkish letters")
             << QStringLiteral("bcCodeQR") << QString::fromUtf8("Senet 42 — Ayşe Işık") << 90
             << QString::fromUtf8("QR-Code:Senet 42 — Ayşe Işık");
@@ -764,8 +780,11 @@ private slots:
         r.setTemplate(barcodeTemplate(barType, text, rotation, across ? 25 : 60, across ? 60 : 25));
         QVERIFY2(r.prepare(), qPrintable(r.errorText()));
         QTemporaryDir dir;
-        QCOMPARE(decode(renderPng(r.pages()[0], dir.filePath(QStringLiteral("kod.png")))),
-                 QStringList(scanned));
+        const QString png = renderPng(r.pages()[0], dir.filePath(QStringLiteral("kod.png")), 200);
+        if (barType == QLatin1String("bcCodeDataMatrix"))
+            QCOMPARE(decodeDataMatrix(png), scanned);
+        else
+            QCOMPARE(decode(png), QStringList(scanned));
     }
 
     // The bars of an EAN-13 are its modules: widths as the code's pattern says, text under them
