@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +47,7 @@ const QString WholePageText = QStringLiteral("Tüm sayfa");
 const QString PageWidthText = QStringLiteral("Sayfa genişliği");
 const QSize PreferredSize(900, 1000);
 constexpr int MinZoomPercent = 10;
+constexpr int ThumbWidth = 90; // pixels of a small page
 constexpr int MaxZoomPercent = 800;
 constexpr double ZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 600, 800};
 
@@ -59,11 +62,12 @@ public:
     {
     }
 
-    void show(const PreparedPage *page, double pxPerMm, int highlight)
+    void show(const PreparedPage *page, double pxPerMm, int highlight, bool scan)
     {
         m_page = page;
         m_pxPerMm = pxPerMm;
         m_highlight = highlight;
+        m_scan = scan;
         if (page)
             setFixedSize(qRound(page->size.width() * pxPerMm), qRound(page->size.height() * pxPerMm));
         update();
@@ -79,10 +83,12 @@ protected:
         p.scale(m_pxPerMm, m_pxPerMm);
         RenderOptions options;
         options.highlightItem = m_highlight;
+        options.background = m_scan || m_page->printBackground;
         renderPage(p, *m_page, options);
     }
 
 private:
+    bool m_scan = true;
     const PreparedPage *m_page = nullptr;
     double m_pxPerMm = 1;
     int m_highlight = -1;
@@ -151,7 +157,46 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     bar->addWidget(m_findEdit);
     bar->addAction(tr("Bul"), this, &PreviewWindow::onFind);
     bar->addSeparator();
+    QAction *scan = bar->addAction(tr("Taramayı Göster"));
+    scan->setObjectName(QStringLiteral("taramaGoster"));
+    scan->setCheckable(true);
+    scan->setChecked(m_showScan);
+    scan->setToolTip(tr("Taranmış formu sayfanın altında göster; yazdırılmaz, dışa aktarılmaz"));
+    connect(scan, &QAction::toggled, this, &PreviewWindow::setShowScan);
+    const bool anyScan = std::any_of(m_pages.begin(), m_pages.end(), [](const PreparedPage &p) {
+        return !p.background.isNull() && !p.printBackground;
+    });
+    scan->setVisible(anyScan);
+    bar->addSeparator();
     bar->addAction(tr("Kapat"), this, &QDialog::accept);
+
+    m_scanNote = new QLabel(tr("Sayfanın altındaki taranmış form yalnızca ekranda görünür: yazdırılmaz ve "
+                               "dışa aktarılan dosyalarda yer almaz."),
+                            this);
+    m_scanNote->setObjectName(QStringLiteral("taramaNotu"));
+    m_scanNote->setWordWrap(true);
+    m_scanNote->setContentsMargins(8, 4, 8, 4);
+    m_scanNote->setStyleSheet(QStringLiteral("background:#fff6d5;color:#5a4a00;"));
+    m_scanNote->setVisible(anyScan);
+
+    // Small pages beside the page, to see the whole report and go to a page at a click.
+    m_thumbs = new QListWidget(this);
+    m_thumbs->setObjectName(QStringLiteral("sayfalar"));
+    m_thumbs->setViewMode(QListView::IconMode);
+    m_thumbs->setFlow(QListView::TopToBottom);
+    m_thumbs->setWrapping(false);
+    m_thumbs->setMovement(QListView::Static);
+    m_thumbs->setIconSize(QSize(ThumbWidth, ThumbWidth * 3 / 2));
+    m_thumbs->setSpacing(4);
+    m_thumbs->setFixedWidth(ThumbWidth + 36);
+    m_thumbs->setVisible(pageCount() > 1);
+    for (int i = 0; i < pageCount(); ++i)
+        m_thumbs->addItem(new QListWidgetItem(QString::number(i + 1)));
+    connect(m_thumbs, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            setCurrentPage(row);
+    });
+    renderThumbnails(0);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignCenter);
@@ -179,7 +224,45 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_scanNote);
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    middle->addWidget(m_thumbs);
+    middle->addWidget(m_scroll, 1);
+    layout->addLayout(middle, 1);
+    updateView();
+}
+
+void PreviewWindow::renderThumbnails(int from)
+{
+    // A few at a time, so that a long report opens at once and its small pages follow.
+    const int to = std::min(pageCount(), from + 20);
+    for (int i = from; i < to; ++i) {
+        const PreparedPage &page = m_pages[i];
+        if (page.size.isEmpty())
+            continue;
+        const double pxPerMm = ThumbWidth / page.size.width();
+        QImage image(ThumbWidth, std::max(1, qRound(page.size.height() * pxPerMm)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.scale(pxPerMm, pxPerMm);
+            RenderOptions options;
+            options.background = page.printBackground;
+            renderPage(p, page, options);
+            p.resetTransform();
+            p.setPen(QColor(0x90, 0x90, 0x90));
+            p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+        }
+        m_thumbs->item(i)->setIcon(QIcon(QPixmap::fromImage(image)));
+    }
+    if (to < pageCount())
+        QTimer::singleShot(0, this, [this, to] { renderThumbnails(to); });
+}
+
+void PreviewWindow::setShowScan(bool on)
+{
+    m_showScan = on;
     updateView();
 }
 
@@ -236,11 +319,15 @@ double PreviewWindow::zoomFactor() const
 void PreviewWindow::updateView()
 {
     if (m_pages.isEmpty()) {
-        m_view->show(nullptr, 1, -1);
+        m_view->show(nullptr, 1, -1, false);
         return;
     }
     const int highlight = m_findPage == m_current ? m_findItem : -1;
-    m_view->show(&m_pages[m_current], zoomFactor() * logicalDpiX() / 25.4, highlight);
+    m_view->show(&m_pages[m_current], zoomFactor() * logicalDpiX() / 25.4, highlight, m_showScan);
+    if (m_thumbs->currentRow() != m_current) {
+        const QSignalBlocker block(m_thumbs);
+        m_thumbs->setCurrentRow(m_current);
+    }
 }
 
 QString zoomText(double factor)

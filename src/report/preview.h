@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QScrollArea;
 class QSpinBox;
 
@@ -61,6 +62,10 @@ public:
     // Searches forward from the last hit, over all pages, letter case ignored the Turkish way.
     bool findNext(const QString &text);
     int highlightedItem() const;
+    // The scanned form under the page, on screen only: neither printing nor exports show it
+    // unless the template asks to print it.
+    void setShowScan(bool on);
+    bool showsScan() const { return m_showScan; }
     // Returns the file written, extension added. Throws AppError.
     QString exportTo(ExportFormat format, const QString &path);
 
@@ -71,6 +76,7 @@ protected:
 
 private:
     void updateView();
+    void renderThumbnails(int from);
     void onFind();
     void onPrint();
     void onExport(ExportFormat format);
@@ -95,6 +101,9 @@ private:
     QLabel *m_pageLabel = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QLineEdit *m_findEdit = nullptr;
+    QListWidget *m_thumbs = nullptr;
+    QLabel *m_scanNote = nullptr;
+    bool m_showScan = true;
 };
 
 } // namespace report

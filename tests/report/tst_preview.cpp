@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
@@ -225,6 +227,86 @@ private slots:
         QCOMPARE(w.zoomFactor(), 1.0);
         QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(w.zoomFactor(), nextZoom(1.0, -1));
+    }
+
+    // Small pages beside the page: one for each, drawn, and a click on one goes to its page.
+    void thumbnailsBesideThePage()
+    {
+        PreviewWindow w(pages({QStringLiteral("bir"), QStringLiteral("iki"), QStringLiteral("üç")}));
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *thumbs = w.findChild<QListWidget *>(QStringLiteral("sayfalar"));
+        QVERIFY(thumbs && thumbs->isVisible());
+        QCOMPARE(thumbs->count(), 3);
+        QTRY_VERIFY(!thumbs->item(2)->icon().isNull());
+        QList<QImage> images;
+        for (int i = 0; i < 3; ++i) {
+            images.append(thumbs->item(i)->icon().pixmap(thumbs->iconSize()).toImage());
+            QCOMPARE(thumbs->item(i)->text(), QString::number(i + 1));
+        }
+        QVERIFY(images[0] != images[1]); // each shows its own page
+        QCOMPARE(thumbs->currentRow(), 0);
+        QTest::mouseClick(thumbs->viewport(), Qt::LeftButton, {},
+                          thumbs->visualItemRect(thumbs->item(2)).center());
+        QCOMPARE(w.currentPage(), 2);
+        w.setCurrentPage(1);
+        QCOMPARE(thumbs->currentRow(), 1);
+
+        PreviewWindow single(pages({QStringLiteral("tek")}));
+        single.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&single));
+        QVERIFY(!single.findChild<QListWidget *>(QStringLiteral("sayfalar"))->isVisible());
+    }
+
+    // The scanned form shows under the page at a switch, with a note that it does not print; no
+    // export carries it.
+    void scanShownOnScreenOnly_data()
+    {
+        QTest::addColumn<bool>("printed"); // the template prints the scan
+        QTest::newRow("yazdırılmayan tarama") << false;
+        QTest::newRow("yazdırılan tarama") << true;
+    }
+    void scanShownOnScreenOnly()
+    {
+        QFETCH(bool, printed);
+        QList<PreparedPage> list = pages({QStringLiteral("bir")});
+        QImage scan(210, 297, QImage::Format_RGB32);
+        scan.fill(QColor(200, 40, 40));
+        list[0].background = scan;
+        list[0].printBackground = printed;
+        PreviewWindow w(list);
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QAction *toggle = w.findChild<QAction *>(QStringLiteral("taramaGoster"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->isVisible(), !printed);
+        auto *note = w.findChild<QLabel *>(QStringLiteral("taramaNotu"));
+        QVERIFY(note);
+        QCOMPARE(note->isVisible(), !printed);
+        QVERIFY(note->text().contains(QStringLiteral("yazdırılmaz")));
+        QWidget *page = w.findChild<QScrollArea *>()->widget();
+        const auto scanShows = [&] {
+            const QImage shot = page->grab().toImage();
+            const QColor c = shot.pixelColor(shot.width() / 2, shot.height() / 3); // no text there
+            return c.red() > 150 && c.green() < 100;
+        };
+        QVERIFY(w.showsScan());
+        QVERIFY(scanShows());
+        toggle->setChecked(false);
+        QCOMPARE(scanShows(), printed); // a scan that prints always shows
+        toggle->setChecked(true);
+        QVERIFY(scanShows());
+
+        QTemporaryDir dir;
+        const QString png = w.exportTo(ExportFormat::Png, dir.filePath(QStringLiteral("sayfa.png")));
+        QImage exported(png);
+        if (exported.isNull()) // more pages than one come as numbered files
+            exported = QImage(dir.filePath(QStringLiteral("sayfa_1.png")));
+        QVERIFY(!exported.isNull());
+        const QColor c = exported.pixelColor(exported.width() / 2, exported.height() / 3);
+        QVERIFY2(c.red() > 240 && c.green() > 240, qPrintable(c.name()));
     }
 
     // A name typed without the format's extension gets it; the file is written under that name.
