@@ -103,6 +103,53 @@ Template listTemplate()
     return t;
 }
 
+// A grouped list: regions of 1 000 rows, customers of 25 within them, each closed by its sums,
+// a grand total, a page header and footer.
+Template groupedTemplate()
+{
+    Template t = listTemplate();
+    Band region;
+    region.kind = Band::Kind::GroupHeader;
+    region.name = QStringLiteral("Bolge");
+    region.top = 30;
+    region.height = 26;
+    region.condition = QStringLiteral("Fr_Tutar.\"BOLGE\"");
+    region.objects = {memo(QStringLiteral("B"), 0, 4, 400, QString::fromUtf8("Bölge [Fr_Tutar.\"BOLGE\"]"))};
+    Band customer = region;
+    customer.name = QStringLiteral("Musteri");
+    customer.top = 40;
+    customer.height = 22;
+    customer.condition = QStringLiteral("[Fr_Tutar.\"MUSTERI\"]");
+    customer.objects = {
+        memo(QStringLiteral("M"), 20, 2, 400, QString::fromUtf8("Müşteri [Fr_Tutar.\"MUSTERI\"]"))};
+    Band customerEnd;
+    customerEnd.kind = Band::Kind::GroupFooter;
+    customerEnd.name = QStringLiteral("MusteriSonu");
+    customerEnd.top = 70;
+    customerEnd.height = 22;
+    customerEnd.objects = {memo(
+        QStringLiteral("MS"), 20, 2, 690,
+        QStringLiteral("[COUNT(Satir)] senet, ortalama [FormatFloat(',0.00', AVG(<Fr_Tutar.\"TUTAR\">))], "
+                       "en büyük [FormatFloat(',0.00', MAX(<Fr_Tutar.\"TUTAR\">))], toplam "
+                       "[FormatFloat(',0.00', SUM(<Fr_Tutar.\"TUTAR\">))]"))};
+    Band regionEnd = customerEnd;
+    regionEnd.name = QStringLiteral("BolgeSonu");
+    regionEnd.top = 80;
+    regionEnd.objects = {
+        memo(QStringLiteral("BS"), 0, 2, 690,
+             QString::fromUtf8("Bölge toplamı [FormatFloat(',0.00', SUM(<Fr_Tutar.\"TUTAR\">))]"))};
+    Band total;
+    total.kind = Band::Kind::Footer;
+    total.name = QStringLiteral("Toplam");
+    total.top = 90;
+    total.height = 24;
+    total.objects = {
+        memo(QStringLiteral("T"), 0, 2, 690,
+             QString::fromUtf8("Genel toplam [FormatFloat(',0.00', SUM(<Fr_Tutar.\"TUTAR\">))]"))};
+    t.pages[0].bands += {region, customer, customerEnd, regionEnd, total};
+    return t;
+}
+
 MemoryDataSet rowsOf(int n)
 {
     QList<QVariantList> rows;
@@ -112,9 +159,10 @@ MemoryDataSet rowsOf(int n)
                      QString::fromUtf8("%1.05.2026").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                      QString::fromUtf8("Işıl Çağlar Öztürk %1").arg(i),
                      QString::fromUtf8("Atatürk Cad. No: %1 Kadıköy / İstanbul").arg(i % 200),
-                     QString::fromUtf8("şükrü güneş")});
+                     QString::fromUtf8("şükrü güneş"), i / 1000, i / 25});
     return MemoryDataSet({QStringLiteral("TUTAR"), QStringLiteral("VADE"), QStringLiteral("BORCLU"),
-                          QStringLiteral("ADRES"), QStringLiteral("KEFIL")},
+                          QStringLiteral("ADRES"), QStringLiteral("KEFIL"), QStringLiteral("BOLGE"),
+                          QStringLiteral("MUSTERI")},
                          rows);
 }
 
@@ -190,7 +238,13 @@ void BM_List10000(benchmark::State &state)
 }
 
 BENCHMARK(BM_NotePerPage120)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_Grouped20000(benchmark::State &state)
+{
+    run(state, groupedTemplate(), 20000);
+}
+
 BENCHMARK(BM_List10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Grouped20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
