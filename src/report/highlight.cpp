@@ -39,6 +39,18 @@ private:
 
 } // namespace
 
+// True for True, a number other than zero and the texts "True" and "1".
+static bool holds(const QVariant &result)
+{
+    if (result.metaType().id() == QMetaType::Bool)
+        return result.toBool();
+    // A number holds when it is not zero, as "<Line> mod 2" does on odd lines.
+    if (const auto n = moneyFromNumber(result))
+        return n->units() != 0;
+    const QString text = result.toString().trimmed();
+    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+}
+
 bool highlightApplies(const Object &memo, const QString &printedText, Scope &scope)
 {
     if (!memo.highlight)
@@ -53,14 +65,7 @@ bool highlightApplies(const Object &memo, const QString &printedText, Scope &sco
         value = evaluate(*expr, scope);
     ValueScope withValue(scope, value);
     try {
-        const QVariant result = evaluate(condition, withValue);
-        if (result.metaType().id() == QMetaType::Bool)
-            return result.toBool();
-        // A number holds when it is not zero, as "<Line> mod 2" does on odd lines.
-        if (const auto n = moneyFromNumber(result))
-            return n->units() != 0;
-        const QString text = result.toString().trimmed();
-        return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+        return holds(evaluate(condition, withValue));
     } catch (const AppError &e) {
         throw AppError(QString::fromUtf8("vurgu koşulu: %1").arg(e.message()));
     }
@@ -77,6 +82,22 @@ void applyHighlight(PreparedItem &item, const Highlight &h)
         item.frameWidth = pxToMm(h.frameWidth);
         item.frameColor = h.frameColor;
     }
+}
+
+std::optional<bool> checkBoxState(const Object &box, Scope &scope)
+{
+    QString expression = box.checkExpression.trimmed();
+    if (const auto inner = soleExpression(expression))
+        expression = inner->trimmed();
+    if (!expression.isEmpty())
+        return holds(evaluate(expression, scope));
+    const QString field = box.attributes.value(QStringLiteral("DataField")).value_or(QString());
+    if (field.isEmpty())
+        return std::nullopt;
+    const QString dataSet =
+        box.attributes.value(QStringLiteral("DataSetName"))
+            .value_or(box.attributes.value(QStringLiteral("DataSet")).value_or(QString()));
+    return holds(scope.field(dataSet, field));
 }
 
 } // namespace report

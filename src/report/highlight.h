@@ -3,7 +3,7 @@
 #include "report/expression.h"
 #include "report/prepared.h"
 
-// A memo's highlight: its condition on the current row, and the look it gives.
+// What an object shows that depends on the row: a memo's highlight, a check box's state.
 namespace report {
 
 // Whether the memo has a highlight whose condition holds now. In the condition, Value stands for
@@ -13,5 +13,9 @@ bool highlightApplies(const Object &memo, const QString &printedText, Scope &sco
 
 // The highlight's font, fill and frame, each as the highlight says to apply it.
 void applyHighlight(PreparedItem &item, const Highlight &highlight);
+
+// A check box's state on the current row: what its expression gives, or else its data field;
+// nullopt when neither is set and the box keeps its Checked.
+std::optional<bool> checkBoxState(const Object &checkBox, Scope &scope);
 
 } // namespace report

@@ -25,6 +25,13 @@ PreparedItem itemFor(const Object &o, const QRectF &mm, const QString &text, con
     case Object::Kind::Shape:
         item.kind = PreparedItem::Kind::Shape;
         item.shape = o.shape;
+        item.checked = o.checked;
+        item.checkStyle = o.checkStyle;
+        item.uncheckStyle = o.uncheckStyle;
+        item.checkColor = o.checkColor;
+        item.beginColor = o.beginColor;
+        item.endColor = o.endColor;
+        item.gradientStyle = o.gradientStyle;
         break;
     case Object::Kind::Barcode:
         item.kind = PreparedItem::Kind::Barcode;

@@ -38,6 +38,11 @@ struct PreparedItem
     FrameSides frameSides;
     QColor fill;
     int shape = 0;
+    bool checked = false;
+    int checkStyle = 0, uncheckStyle = 0;
+    QColor checkColor;
+    QColor beginColor, endColor;
+    int gradientStyle = 0;
     QImage image;
     bool keepAspect = true;
     bool stretched = true;

@@ -256,8 +256,124 @@ void drawText(QPainter &p, const PreparedItem &item)
     p.restore();
 }
 
+// A check box: its frame and fill, then its mark in a square in the middle of the box.
+void drawCheckBox(QPainter &p, const PreparedItem &item)
+{
+    drawFrame(p, item);
+    const QRectF r = item.rect.normalized();
+    const double side = std::min(r.width(), r.height());
+    QRectF mark(0, 0, side * 0.6, side * 0.6);
+    mark.moveCenter(r.center());
+    QPen pen(item.checkColor.isValid() ? item.checkColor : QColor(Qt::black));
+    pen.setWidthF(std::max(side / 10, 0.1));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const auto cross = [&](const QRectF &c) {
+        p.drawLine(c.topLeft(), c.bottomRight());
+        p.drawLine(c.bottomLeft(), c.topRight());
+    };
+    // Checked: cross, check mark, cross to the corners, plus. Unchecked: nothing, cross, cross to
+    // the corners, minus.
+    static constexpr int unchecked[] = {-1, 0, 2, 4};
+    const int drawn = item.checked ? item.checkStyle : unchecked[std::clamp(item.uncheckStyle, 0, 3)];
+    switch (drawn) {
+    case 0:
+        cross(mark);
+        break;
+    case 1:
+        p.drawPolyline(
+            QPolygonF({QPointF(mark.left(), mark.center().y()),
+                       QPointF(mark.left() + mark.width() * 0.4, mark.bottom()), mark.topRight()}));
+        break;
+    case 2:
+        cross(r);
+        break;
+    case 3:
+        p.drawLine(QPointF(mark.left(), mark.center().y()), QPointF(mark.right(), mark.center().y()));
+        p.drawLine(QPointF(mark.center().x(), mark.top()), QPointF(mark.center().x(), mark.bottom()));
+        break;
+    case 4:
+        p.drawLine(QPointF(mark.left(), mark.center().y()), QPointF(mark.right(), mark.center().y()));
+        break;
+    default:
+        break;
+    }
+}
+
+// A gradient from the begin colour to the end colour: across, down, from the edges of an ellipse
+// or of the box to its middle, or from both edges to the middle across or down.
+void drawGradient(QPainter &p, const PreparedItem &item)
+{
+    const QRectF r = item.rect.normalized();
+    const QColor from = item.beginColor.isValid() ? item.beginColor : QColor(Qt::white);
+    const QColor to = item.endColor.isValid() ? item.endColor : QColor(Qt::black);
+    switch (item.gradientStyle) {
+    case 1: {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setStops({{0, from}, {1, to}});
+        p.fillRect(r, g);
+        break;
+    }
+    case 2: {
+        // The ellipse's rim in the begin colour, its centre in the end colour.
+        p.save();
+        p.translate(r.center());
+        p.scale(r.width() / 2, r.height() / 2);
+        QRadialGradient g(QPointF(0, 0), 1);
+        g.setStops({{0, to}, {1, from}});
+        p.fillRect(QRectF(-1, -1, 2, 2), g);
+        p.restore();
+        break;
+    }
+    case 3: {
+        // The box's edges in the begin colour, its middle in the end colour: four triangles.
+        p.save();
+        p.setPen(Qt::NoPen);
+        const QPointF c = r.center();
+        const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+        for (int i = 0; i < 4; ++i) {
+            const QPointF a = corners[i], b = corners[(i + 1) % 4];
+            const QPointF edge = (a + b) / 2;
+            QLinearGradient g(edge, c);
+            g.setStops({{0, from}, {1, to}});
+            p.setBrush(g);
+            p.drawPolygon(QPolygonF({a, b, c}));
+        }
+        p.restore();
+        break;
+    }
+    case 4:
+    case 5: {
+        const bool down = item.gradientStyle == 4;
+        QLinearGradient g(r.topLeft(), down ? r.bottomLeft() : r.topRight());
+        g.setStops({{0, from}, {0.5, to}, {1, from}});
+        p.fillRect(r, g);
+        break;
+    }
+    default: {
+        QLinearGradient g(r.topLeft(), r.topRight());
+        g.setStops({{0, from}, {1, to}});
+        p.fillRect(r, g);
+        break;
+    }
+    }
+    PreparedItem frameOnly = item;
+    frameOnly.fill = QColor();
+    drawFrame(p, frameOnly);
+}
+
 void drawShape(QPainter &p, const PreparedItem &item)
 {
+    if (item.shape == shapekind::CheckBox) {
+        drawCheckBox(p, item);
+        return;
+    }
+    if (item.shape == shapekind::Gradient) {
+        drawGradient(p, item);
+        return;
+    }
     const QRectF r = item.rect;
     p.setPen(framePen(item));
     p.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));

@@ -819,6 +819,16 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
                                (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
             }
         }
+        std::optional<bool> checked;
+        if (o.kind == Object::Kind::Shape && o.shape == shapekind::CheckBox) {
+            try {
+                checked = checkBoxState(o, *this);
+            } catch (const AppError &e) {
+                const QString file = QFileInfo(m_report.fileName()).fileName();
+                throw AppError(objectError(o.name, e.message()) +
+                               (file.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file)));
+            }
+        }
         std::shared_ptr<const BarcodeDrawing> barcode;
         if (o.kind == Object::Kind::Barcode) {
             try {
@@ -834,6 +844,8 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
         PreparedItem item =
             itemFor(o, rect, text, o.kind == Object::Kind::Picture ? image(o.picture) : QImage());
         item.barcode = barcode;
+        if (checked)
+            item.checked = *checked;
         if (highlighted) {
             if (!o.highlight->visible)
                 continue;

@@ -68,6 +68,11 @@ struct FrameSide
 };
 using FrameSides = std::array<FrameSide, 4>; // left, top, right, bottom
 
+// Check boxes and gradients are read as shapes that draw themselves.
+namespace shapekind {
+enum : int { CheckBox = 100, Gradient = 101 };
+}
+
 namespace fontstyle {
 enum : int { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 }
@@ -130,6 +135,16 @@ struct Object
 
     // Shape: 0 rectangle, 1 round rectangle, 2 ellipse, 3 triangle, 4 diamond, 5 diagonal1, 6 diagonal2
     int shape = 0;
+    // Check box: its state, or the expression that decides it on each row (else its DataField).
+    bool checked = false;
+    QString checkExpression;
+    int checkStyle = 0;   // 0 cross, 1 check mark, 2 cross to the corners, 3 plus
+    int uncheckStyle = 0; // 0 empty, 1 cross, 2 cross to the corners, 3 minus
+    QColor checkColor = Qt::black;
+    // Gradient: 0 left to right, 1 top to bottom, 2 elliptic, 3 rectangle, 4 and 5 from the edges to
+    // the middle, across and along.
+    QColor beginColor = Qt::white, endColor = QColor(128, 128, 128);
+    int gradientStyle = 0;
     // Picture: the encoded image (PNG or JPEG) as the file held it.
     QByteArray picture;
     bool keepAspect = true;

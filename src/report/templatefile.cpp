@@ -140,6 +140,11 @@ constexpr EnumName<LineStyle> LineStyles[] = {
 // The frame's sides as their attributes name them, in the order of FrameSides.
 constexpr const char *FrameSideNames[] = {"Frame.LeftLine.", "Frame.TopLine.", "Frame.RightLine.",
                                           "Frame.BottomLine."};
+constexpr EnumName<int> CheckStyles[] = {{0, "csCross"}, {1, "csCheck"}, {2, "csLineCross"}, {3, "csPlus"}};
+constexpr EnumName<int> UncheckStyles[] = {
+    {0, "usEmpty"}, {1, "usCross"}, {2, "usLineCross"}, {3, "usMinus"}};
+constexpr EnumName<int> GradientStyles[] = {{0, "gsHorizontal"}, {1, "gsVertical"},   {2, "gsElliptic"},
+                                            {3, "gsRectangle"},  {4, "gsVertCenter"}, {5, "gsHorizCenter"}};
 constexpr EnumName<int> Shapes[] = {{0, "skRectangle"}, {1, "skRoundRectangle"}, {2, "skEllipse"},
                                     {3, "skTriangle"},  {4, "skDiamond"},        {5, "skDiagonal1"},
                                     {6, "skDiagonal2"}};
@@ -195,6 +200,8 @@ const QMap<QString, Object::Kind> &objectTags()
                                Object::Kind::Shape, Object::Kind::Picture, Object::Kind::Barcode})
             m.insert(objectKindTag(k), k);
         m.insert(QStringLiteral("TfrxBarcode2DView"), Object::Kind::Barcode);
+        m.insert(QStringLiteral("TfrxCheckBoxView"), Object::Kind::Shape);
+        m.insert(QStringLiteral("TfrxGradientView"), Object::Kind::Shape);
         return m;
     }();
     return tags;
@@ -536,7 +543,18 @@ const QStringList &objectKnown()
                                   QStringLiteral("Frame.BottomLine.Width"),
                                   // A line runs from its top left to its bottom right either way.
                                   QStringLiteral("Diagonal"),
-                                  QStringLiteral("Center")};
+                                  QStringLiteral("Center"),
+                                  QStringLiteral("Checked"),
+                                  QStringLiteral("CheckStyle"),
+                                  QStringLiteral("UncheckStyle"),
+                                  QStringLiteral("CheckColor"),
+                                  QStringLiteral("Expression"),
+                                  QStringLiteral("DataField"),
+                                  QStringLiteral("DataSet"),
+                                  QStringLiteral("DataSetName"),
+                                  QStringLiteral("BeginColor"),
+                                  QStringLiteral("EndColor"),
+                                  QStringLiteral("Style")};
     return k;
 }
 
@@ -687,6 +705,19 @@ Object Reader::readObject(Object::Kind kind)
         o.highlight = h;
     }
     o.shape = enumValue(Shapes, a, "Shape", 0);
+    if (o.tag == QLatin1String("TfrxCheckBoxView")) {
+        o.shape = shapekind::CheckBox;
+        o.checked = boolean(a, "Checked", false);
+        o.checkExpression = a.value(QStringLiteral("Expression")).value_or(QString());
+        o.checkStyle = enumValue(CheckStyles, a, "CheckStyle", 0);
+        o.uncheckStyle = enumValue(UncheckStyles, a, "UncheckStyle", 0);
+        o.checkColor = color(a, "CheckColor", Qt::black);
+    } else if (o.tag == QLatin1String("TfrxGradientView")) {
+        o.shape = shapekind::Gradient;
+        o.beginColor = color(a, "BeginColor", o.beginColor);
+        o.endColor = color(a, "EndColor", o.endColor);
+        o.gradientStyle = enumValue(GradientStyles, a, "Style", 0);
+    }
     if (const auto pic = a.value(QStringLiteral("Picture.PropData")))
         o.picture = decodePicture(pic->toLatin1());
     o.keepAspect = boolean(a, "KeepAspectRatio", true);
@@ -855,8 +886,20 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
         }
         s.text(QStringLiteral("Text"), o.text);
     }
-    if (o.kind == Object::Kind::Shape)
+    if (o.kind == Object::Kind::Shape && o.shape < shapekind::CheckBox)
         s.enumeration(QStringLiteral("Shape"), Shapes, o.shape, 0);
+    if (o.kind == Object::Kind::Shape && o.shape == shapekind::CheckBox) {
+        s.boolean(QStringLiteral("Checked"), o.checked, false);
+        s.text(QStringLiteral("Expression"), o.checkExpression);
+        s.enumeration(QStringLiteral("CheckStyle"), CheckStyles, o.checkStyle, 0);
+        s.enumeration(QStringLiteral("UncheckStyle"), UncheckStyles, o.uncheckStyle, 0);
+        s.color(QStringLiteral("CheckColor"), o.checkColor, Qt::black);
+    }
+    if (o.kind == Object::Kind::Shape && o.shape == shapekind::Gradient) {
+        s.color(QStringLiteral("BeginColor"), o.beginColor, Qt::white);
+        s.color(QStringLiteral("EndColor"), o.endColor, QColor(128, 128, 128));
+        s.enumeration(QStringLiteral("Style"), GradientStyles, o.gradientStyle, 0);
+    }
     if (o.kind == Object::Kind::Barcode) {
         s.text(QStringLiteral("BarType"), o.barType);
         s.text(QStringLiteral("Expression"), o.expression);

@@ -906,6 +906,150 @@ private slots:
         for (int i = 0; i < changed.pages[0].bands[0].objects.size(); ++i)
             QCOMPARE(again.pages[0].bands[0].objects[i].center, changed.pages[0].bands[0].objects[i].center);
     }
+
+    // Check boxes show their state, or on each row what their expression or data field says; the
+    // mark and the unchecked look are the template's.
+    void checkBoxesShowTheirState()
+    {
+        MemoryDataSet rows = MemoryDataSet::fromCsv(QStringLiteral(
+            "TUTAR;VADE_TARIHI;PARA_BIRIMI;ODENDI\n100;25.04.2019;TL;1\n2150,75;25.05.2019;TL;0\n"
+            "1234567,5;25.06.2019;TL;True\n"));
+        Report r;
+        r.loadFromFile(fixture("a_isaret.fr3"));
+        r.setDataSet(QStringLiteral("Fr_Tutar"), &rows);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        const PreparedPage &page = r.pages().at(0);
+        QMap<QString, QList<const PreparedItem *>> byName;
+        for (const PreparedItem &item : page.items)
+            byName[item.objectName].append(&item);
+        const auto states = [&](const QString &name) {
+            QList<bool> out;
+            for (const PreparedItem *item : byName.value(name))
+                out.append(item->checked);
+            return out;
+        };
+        QCOMPARE(states(QStringLiteral("Buyuk")), QList<bool>({false, true, true}));
+        QCOMPARE(states(QStringLiteral("Alandan")), QList<bool>({true, false, true}));
+        QCOMPARE(states(QStringLiteral("Isaretli")), QList<bool>({true}));
+        QCOMPARE(states(QStringLiteral("Bos")), QList<bool>({false}));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("c.pdf"));
+        exportPdf(r.pages(), pdf);
+        for (const QImage &image : {renderedPage(page), pdfPage(pdf)}) {
+            const auto centreInked = [&](const PreparedItem *item) {
+                return ink(image, item->rect.center());
+            };
+            QVERIFY(centreInked(byName.value(QStringLiteral("Isaretli")).at(0))); // the cross meets there
+            QVERIFY(!centreInked(byName.value(QStringLiteral("Bos")).at(0)));     // empty inside
+            QVERIFY(ink(image,
+                        byName.value(QStringLiteral("Bos")).at(0)->rect.topLeft() + QPointF(1, 0))); // framed
+            QVERIFY(centreInked(byName.value(QStringLiteral("BosEksi")).at(0))); // the minus
+            const QList<const PreparedItem *> big = byName.value(QStringLiteral("Buyuk"));
+            QCOMPARE(QList<bool>({centreInked(big[0]), centreInked(big[1]), centreInked(big[2])}),
+                     QList<bool>({false, true, true}));
+            // The check mark in its own colour.
+            const QRectF tick = byName.value(QStringLiteral("Tik")).at(0)->rect;
+            int green = 0;
+            for (int y = int(tick.top() * RasterPxPerMm); y < int(tick.bottom() * RasterPxPerMm); ++y) {
+                for (int x = int(tick.left() * RasterPxPerMm); x < int(tick.right() * RasterPxPerMm); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    green += c.green() > 90 && c.red() < 60 && c.blue() < 60;
+                }
+            }
+            QVERIFY(green > 10);
+        }
+    }
+
+    // Gradients run from their begin colour to their end colour the way their style says.
+    void gradientsRunTheirWay_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("across: begins red")
+            << QStringLiteral("Yatay") << QPointF(0.02, 0.5) << QColor(250, 0, 5);
+        QTest::newRow("across: half way")
+            << QStringLiteral("Yatay") << QPointF(0.5, 0.5) << QColor(128, 0, 128);
+        QTest::newRow("across: ends blue")
+            << QStringLiteral("Yatay") << QPointF(0.98, 0.5) << QColor(5, 0, 250);
+        QTest::newRow("down: white at the top")
+            << QStringLiteral("Dikey") << QPointF(0.5, 0.03) << QColor(248, 248, 248);
+        QTest::newRow("down: grey half way")
+            << QStringLiteral("Dikey") << QPointF(0.5, 0.5) << QColor(128, 128, 128);
+        QTest::newRow("down: black at the bottom")
+            << QStringLiteral("Dikey") << QPointF(0.5, 0.97) << QColor(8, 8, 8);
+        QTest::newRow("to the middle: light edge")
+            << QStringLiteral("Orta") << QPointF(0.03, 0.5) << QColor(240, 240, 240);
+        QTest::newRow("to the middle: dark middle")
+            << QStringLiteral("Orta") << QPointF(0.5, 0.5) << QColor(0, 0, 0);
+        QTest::newRow("to the middle: light other edge")
+            << QStringLiteral("Orta") << QPointF(0.97, 0.5) << QColor(240, 240, 240);
+    }
+    void gradientsRunTheirWay()
+    {
+        QFETCH(QString, object);
+        QFETCH(QPointF, at);
+        QFETCH(QColor, color);
+        MemoryDataSet rows = MemoryDataSet::fromCsv(
+            QStringLiteral("TUTAR;VADE_TARIHI;PARA_BIRIMI;ODENDI\n100;25.04.2019;TL;1\n"));
+        Report r;
+        r.loadFromFile(fixture("a_isaret.fr3"));
+        r.setDataSet(QStringLiteral("Fr_Tutar"), &rows);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        const PreparedItem *item = nullptr;
+        for (const PreparedItem &i : r.pages().at(0).items) {
+            if (i.objectName == object)
+                item = &i;
+        }
+        QVERIFY(item);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("g.pdf"));
+        exportPdf(r.pages(), pdf);
+        const QPointF point =
+            item->rect.topLeft() + QPointF(at.x() * item->rect.width(), at.y() * item->rect.height());
+        for (const QImage &image : {renderedPage(r.pages().at(0)), pdfPage(pdf)}) {
+            const QColor c = image.pixelColor((point * RasterPxPerMm).toPoint());
+            QVERIFY2(qAbs(c.red() - color.red()) < 30 && qAbs(c.green() - color.green()) < 30 &&
+                         qAbs(c.blue() - color.blue()) < 30,
+                     qPrintable(c.name()));
+        }
+    }
+
+    // Check boxes and gradients are read without warnings and written back as what they were.
+    void checkBoxesAndGradientsSurviveASave()
+    {
+        const LoadedTemplate loaded = loadTemplateFile(fixture("a_isaret.fr3"));
+        QVERIFY2(loaded.warnings.isEmpty(), qPrintable(loaded.warnings.join(QLatin1Char('\n'))));
+        Template changed = loaded.tmpl;
+        QList<Object> &title = changed.pages[0].bands[0].objects;
+        title[0].gradientStyle = 3;
+        title[0].endColor = QColor(0, 255, 0);
+        title[4].checked = true;
+        title[4].checkStyle = 3;
+        title[5].uncheckStyle = 2;
+        const QByteArray xml = writeTemplate(changed);
+        QCOMPARE(xml.count("<TfrxCheckBoxView"), 6);
+        QCOMPARE(xml.count("<TfrxGradientView"), 3);
+        QVERIFY(!xml.contains("Shape="));
+        const LoadedTemplate again = readTemplate(xml, QStringLiteral("a.fr3"));
+        QVERIFY(again.warnings.isEmpty());
+        for (int b = 0; b < 2; ++b) {
+            for (int i = 0; i < changed.pages[0].bands[b].objects.size(); ++i) {
+                const Object &x = again.tmpl.pages[0].bands[b].objects[i],
+                             &y = changed.pages[0].bands[b].objects[i];
+                QCOMPARE(x.shape, y.shape);
+                QCOMPARE(x.checked, y.checked);
+                QCOMPARE(x.checkStyle, y.checkStyle);
+                QCOMPARE(x.uncheckStyle, y.uncheckStyle);
+                QCOMPARE(x.checkColor, y.checkColor);
+                QCOMPARE(x.checkExpression, y.checkExpression);
+                QCOMPARE(x.beginColor, y.beginColor);
+                QCOMPARE(x.endColor, y.endColor);
+                QCOMPARE(x.gradientStyle, y.gradientStyle);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestDrawing)
