@@ -84,6 +84,10 @@ void enforce(Template &t, const QString &fileName)
         c.range(p.name, "RightMargin", p.rightMargin, 0, p.paperWidth - p.leftMargin);
         c.range(p.name, "TopMargin", p.topMargin, 0, p.paperHeight);
         c.range(p.name, "BottomMargin", p.bottomMargin, 0, p.paperHeight - p.topMargin);
+        c.range(p.name, "Columns", p.columns, 0, 100);
+        c.range(p.name, "ColumnWidth", p.columnWidth, 0, MaxPaperMm);
+        for (double at : p.columnPositions)
+            c.range(p.name, "ColumnPositions", at, 0, MaxPaperMm);
         c.objects(p.objects);
         for (Band &b : p.bands) {
             c.place(b.name, b.left, b.top, b.width, b.height);

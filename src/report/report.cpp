@@ -80,6 +80,7 @@ private:
         int line = 0;
         QList<Accumulator> values;
         qsizetype reprint = 0;
+        int pageColumn = 0;
     };
     // A data band's rows: its data set's, or RowCount rows without data.
     struct Rows
@@ -105,6 +106,9 @@ private:
     void layoutPage(const Page &page);
     void newPage(bool first);
     void finishPage();
+    // Moves on to the page's next column; false when there is none.
+    bool nextColumn();
+    double columnOffset() const; // mm
     // dx moves the band right (a column of a band printed in columns).
     // Returns the top the band printed at.
     double printBand(const Band &band, bool force = false, double dx = 0);
@@ -128,6 +132,8 @@ private:
     QList<const Band *> m_bands; // of the current template page, in file-top order
     double m_y = 0;              // mm from the page's top
     double m_limit = 0;          // where the page footer begins
+    int m_pageColumn = 0;        // of a page in columns, the one being filled
+    double m_columnTop = 0;      // where each column begins
     bool m_bodyOnPage = false;   // something besides headers stands on the current page
     int m_line = 0;
     int m_childDepth = 0;
@@ -222,6 +228,7 @@ void Layout::newPage(bool first)
     if (const Band *footer = find(Band::Kind::ColumnFooter); footer && footer->visible)
         m_limit -= pxToMm(footer->height);
     m_bodyOnPage = false;
+    m_pageColumn = 0;
 
     emitObjects(m_page->objects, m_page->leftMargin, m_page->topMargin);
     if (first) {
@@ -230,6 +237,7 @@ void Layout::newPage(bool first)
     }
     if (const Band *header = find(Band::Kind::PageHeader))
         printBand(*header, true);
+    m_columnTop = m_y;
     if (const Band *header = find(Band::Kind::ColumnHeader))
         printBand(*header, true);
     for (const Band *b : QList<const Band *>(m_reprint))
@@ -237,13 +245,38 @@ void Layout::newPage(bool first)
     m_bodyOnPage = false;
 }
 
+bool Layout::nextColumn()
+{
+    if (m_page->columns < 2 || m_pageColumn + 1 >= m_page->columns)
+        return false;
+    ++m_pageColumn;
+    m_y = m_columnTop;
+    if (const Band *header = find(Band::Kind::ColumnHeader))
+        printBand(*header, true);
+    for (const Band *b : QList<const Band *>(m_reprint))
+        printBand(*b, true);
+    m_bodyOnPage = false;
+    return true;
+}
+
+double Layout::columnOffset() const
+{
+    if (m_page->columns < 2 || m_pageColumn == 0)
+        return 0;
+    return m_page->columnPositions.value(m_pageColumn, m_pageColumn * m_page->columnWidth);
+}
+
 void Layout::finishPage()
 {
     if (const Band *footer = find(Band::Kind::ColumnFooter); footer && footer->visible) {
-        m_y = m_limit;
         const double saved = m_limit;
+        const int used = m_pageColumn;
         m_limit = m_page->paperHeight;
-        printBand(*footer, true);
+        for (m_pageColumn = 0; m_pageColumn <= used; ++m_pageColumn) {
+            m_y = saved;
+            printBand(*footer, true);
+        }
+        m_pageColumn = used;
         m_limit = saved + pxToMm(footer->height);
     }
     if (const Band *footer = find(Band::Kind::PageFooter); footer && footer->visible) {
@@ -272,7 +305,13 @@ double Layout::printBand(const Band &band, bool force, double dx)
         return m_y;
     const Band *const outer = m_current;
     m_current = &band;
-    const double x0 = m_page->leftMargin + pxToMm(band.left) + dx;
+    // Page header and footer and the title span the page; the rest stands in the column.
+    const bool spansPage = band.kind == Band::Kind::PageHeader || band.kind == Band::Kind::PageFooter ||
+                           band.kind == Band::Kind::ReportTitle;
+    const auto left = [&] {
+        return m_page->leftMargin + pxToMm(band.left) + dx + (spansPage ? 0 : columnOffset());
+    };
+    double x0 = left();
     const bool measured = band.stretched || band.canShrink;
     double h = pxToMm(band.height);
     const auto stretched = [&] {
@@ -296,7 +335,9 @@ double Layout::printBand(const Band &band, bool force, double dx)
     const Band *child = childOf(band);
     const double need = h + (band.keepChild && child && child->visible ? pxToMm(child->height) : 0);
     if (!force && m_bodyOnPage && m_y + need > m_limit + 1e-6) {
-        newPage(false);
+        if (!nextColumn())
+            newPage(false);
+        x0 = left();
         if (measured)
             items = stretched(); // again, so that [Page#] names the new page
     }
@@ -531,6 +572,7 @@ Layout::Mark Layout::mark() const
     for (const AggregateSlot &slot : m_aggregates)
         m.values.append(slot.values);
     m.reprint = m_reprint.size();
+    m.pageColumn = m_pageColumn;
     return m;
 }
 
@@ -544,6 +586,7 @@ void Layout::restore(const Mark &m)
     for (qsizetype i = 0; i < m_aggregates.size(); ++i)
         m_aggregates[i].values = m.values[i];
     m_reprint.resize(m.reprint);
+    m_pageColumn = m.pageColumn;
 }
 
 QVariant Layout::groupValue(const Band &groupHeader)
@@ -833,7 +876,7 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
         if (o.kind == Object::Kind::Barcode) {
             try {
                 text = o.expression.trimmed().isEmpty() ? expandText(o.text, *this)
-                                                         : displayText(evaluate(o.expression, *this));
+                                                        : displayText(evaluate(o.expression, *this));
                 barcode = layoutBarcode(o, text, rect);
             } catch (const AppError &e) {
                 const QString file = QFileInfo(m_report.fileName()).fileName();

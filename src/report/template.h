@@ -222,6 +222,11 @@ struct Page
     double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10; // mm
     QByteArray backPicture; // encoded image laid under the page; shown, printed only on request
     bool printBackPicture = false;
+    // More than 1: the body fills each column in turn, ColumnWidth apart unless ColumnPositions
+    // says where each begins (mm from the left margin).
+    int columns = 0;
+    double columnWidth = 0;
+    QList<double> columnPositions;
 
     QList<Band> bands;
     QList<Object> objects; // objects standing on the page itself, relative to its margins

@@ -447,7 +447,10 @@ const QStringList &pageKnown()
                                   QStringLiteral("TopMargin"),
                                   QStringLiteral("BottomMargin"),
                                   QStringLiteral("BackPicture.PropData"),
-                                  QStringLiteral("BackPicturePrintable")};
+                                  QStringLiteral("BackPicturePrintable"),
+                                  QStringLiteral("Columns"),
+                                  QStringLiteral("ColumnWidth"),
+                                  QStringLiteral("ColumnPositions.Text")};
     return k;
 }
 
@@ -576,6 +579,17 @@ Page Reader::readPage()
     if (const auto pic = a.value(QStringLiteral("BackPicture.PropData")))
         p.backPicture = decodePicture(pic->toLatin1());
     p.printBackPicture = boolean(a, "BackPicturePrintable", false);
+    p.columns = integer(a, "Columns", 0);
+    p.columnWidth = number(a, "ColumnWidth", 0);
+    for (const QString &line :
+         a.value(QStringLiteral("ColumnPositions.Text"))
+             .value_or(QString())
+             .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const auto v = parseNumber(line);
+        if (!v)
+            fail(tr("ColumnPositions değeri \"%1\" bir sayı değil.").arg(line));
+        p.columnPositions.append(*v);
+    }
 
     while (m_xml.readNextStartElement()) {
         const QString tag = m_xml.name().toString();
@@ -995,6 +1009,19 @@ void writePage(QXmlStreamWriter &w, const Template &t, const Page &p)
                      QString::fromLatin1(encodePicture(p.backPicture)));
     }
     s.boolean(QStringLiteral("BackPicturePrintable"), p.printBackPicture, false);
+    s.number(QStringLiteral("Columns"), p.columns, 0);
+    s.number(QStringLiteral("ColumnWidth"), p.columnWidth, 0);
+    QStringList positions;
+    for (double v : p.columnPositions)
+        positions.append(formatNumber(v));
+    const QString joined = positions.join(QStringLiteral("\r\n"));
+    const auto origPositions = p.attributes.value(QStringLiteral("ColumnPositions.Text"));
+    QList<double> was;
+    for (const QString &line : origPositions.value_or(QString()).split(
+             QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+        was.append(parseNumber(line).value_or(-1));
+    if (was != p.columnPositions)
+        s.text(QStringLiteral("ColumnPositions.Text"), joined);
     w.writeStartElement(QStringLiteral("TfrxReportPage"));
     writeAttributes(w, s.result());
     for (const Band &b : p.bands)

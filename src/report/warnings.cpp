@@ -46,7 +46,6 @@ constexpr Unsupported UnsupportedSettings[] = {
     {Category::Report, "ParentReport", ""},
     {Category::Report, "PrintOptions.Copies", "1"},
     {Category::Report, "EngineOptions.PrintIfEmpty", "True"},
-    {Category::Page, "Columns", "0|1"},
     {Category::Page, "MirrorMargins", "False"},
     {Category::Page, "Duplex", "dmNone"},
     {Category::Page, "PrintOnPreviousPage", "False"},
@@ -190,7 +189,8 @@ void PrintWarnings::attributes(const QString &tag, const Attributes &a, qint64 l
                               .arg(who(tag, a), value)
                               .arg(limits::MaxFontPx));
         }
-        const bool barcode = tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView");
+        const bool barcode =
+            tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView");
         if (barcode && name == QLatin1String("Rotation"))
             unsupported = value.trimmed().toInt() % 90 != 0;
         if (barcode && name == QLatin1String("BarType") && !barcodeSymbology(value))

@@ -843,6 +843,95 @@ private slots:
                  QStringList(QString::fromUtf8(
                      "Satır 4: \"B\" (TfrxBarCodeView) — BarType=\"bcCodeMSI\" desteklenmiyor.")));
     }
+
+    // A page in columns: the rows fill one column, then the next, then the next page; the page
+    // header spans the page, the column header and footer stand over and under each column.
+    void pageColumns_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QList<double>>("lefts"); // mm from the left margin, beside ColumnWidth 95
+        QTest::addColumn<int>("rows");
+        QTest::newRow("two, 95 mm apart") << 2 << QList<double>() << 15;
+        QTest::newRow("three where the file puts them") << 3 << QList<double>({0, 60, 130}) << 20;
+        QTest::newRow("one") << 1 << QList<double>() << 8;
+    }
+    void pageColumns()
+    {
+        QFETCH(int, columns);
+        QFETCH(QList<double>, lefts);
+        QFETCH(int, rows);
+        Template t = groupTemplate(false, false);
+        Page &page = t.pages[0];
+        page.columns = columns;
+        page.columnWidth = 95;
+        page.columnPositions = lefts;
+        page.bands.removeIf([](const Band &b) {
+            return b.kind == Band::Kind::GroupHeader || b.kind == Band::Kind::GroupFooter;
+        });
+        page.bands.append(
+            band(Band::Kind::ColumnHeader, QStringLiteral("CH"), 50, 5, QStringLiteral("sütun")));
+        page.bands.append(
+            band(Band::Kind::ColumnFooter, QStringLiteral("CF"), 500, 5, QStringLiteral("devam")));
+        MemoryDataSet data = groupedRows({{QStringLiteral("A"), rows}});
+        Report r;
+        r.setTemplate(t);
+        r.setDataSet(QStringLiteral("D"), &data);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        // 100 mm pages, 10 mm margins, page header 10, column header 5: rows from 25 mm down to the
+        // column footer at 85: six rows of 10 mm a column.
+        const auto columnLeft = [&](int c) { return 10 + (lefts.isEmpty() ? c * 95.0 : lefts[c]); };
+        const QList<Printed> all = printed(r, {QStringLiteral("DataText")});
+        QCOMPARE(all.size(), rows);
+        QList<double> rowLefts;
+        for (const PreparedPage &p : r.pages())
+            for (const PreparedItem &item : p.items)
+                if (item.objectName == QLatin1String("DataText"))
+                    rowLefts.append(item.rect.left());
+        for (int i = 0; i < rows; ++i) {
+            const int column = (i / 6) % columns;
+            const int pageNo = i / (6 * columns) + 1;
+            QCOMPARE(all[i].page, pageNo);
+            QVERIFY2(std::abs(all[i].top - (25 + 10 * (i % 6))) < 0.1,
+                     qPrintable(QString::number(all[i].top)));
+            QVERIFY2(std::abs(rowLefts[i] - columnLeft(column)) < 0.1,
+                     qPrintable(QString::number(rowLefts[i])));
+        }
+        const int pages = (rows + 6 * columns - 1) / (6 * columns);
+        QCOMPARE(r.pages().size(), pages);
+        // Headers and footers: one a column used on each page; the page header once a page.
+        const int columnsUsed = (rows + 5) / 6;
+        QCOMPARE(printed(r, {QStringLiteral("CHText")}).size(), columnsUsed);
+        QCOMPARE(printed(r, {QStringLiteral("CFText")}).size(), columnsUsed);
+        for (const Printed &p : printed(r, {QStringLiteral("CFText")}))
+            QVERIFY2(std::abs(p.top - 85) < 0.1, qPrintable(QString::number(p.top)));
+        QCOMPARE(printed(r, {QStringLiteral("PHText")}).size(), pages);
+        for (const PreparedPage &p : r.pages())
+            for (const PreparedItem &item : p.items)
+                if (item.objectName == QLatin1String("PHText"))
+                    QCOMPARE(item.rect.left(), 10.0);
+    }
+
+    // The page's columns survive a save and a load, positions included.
+    void pageColumnsRoundTrip()
+    {
+        const QByteArray xml = "<TfrxReport><TfrxReportPage Name=\"P\" Columns=\"3\" ColumnWidth=\"63,33\" "
+                               "ColumnPositions.Text=\"0&#13;&#10;63,33&#13;&#10;126,66\"/></TfrxReport>";
+        const LoadedTemplate loaded = readTemplate(xml, QStringLiteral("x.fr3"));
+        QVERIFY(loaded.printWarnings.isEmpty());
+        const Page &p = loaded.tmpl.pages[0];
+        QCOMPARE(p.columns, 3);
+        QCOMPARE(p.columnWidth, 63.33);
+        QCOMPARE(p.columnPositions, QList<double>({0, 63.33, 126.66}));
+        const QByteArray saved = writeTemplate(loaded.tmpl);
+        QVERIFY2(saved.contains("ColumnPositions.Text=\"0&#xd;&#xa;63,33&#xd;&#xa;126,66\"") ||
+                     saved.contains("ColumnPositions.Text=\"0&#13;&#10;63,33&#13;&#10;126,66\""),
+                 saved.constData());
+        Template changed = loaded.tmpl;
+        changed.pages[0].columnPositions = {0, 70, 140};
+        const Template back = readTemplate(writeTemplate(changed), QStringLiteral("x.fr3")).tmpl;
+        QCOMPARE(back.pages[0].columnPositions, QList<double>({0, 70, 140}));
+        QCOMPARE(back.pages[0].columns, 3);
+    }
 };
 
 QTEST_MAIN(TestBands)
