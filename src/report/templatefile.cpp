@@ -134,9 +134,12 @@ constexpr EnumName<FormatKind> FormatKinds[] = {{FormatKind::Text, "fkText"},
 constexpr EnumName<StretchMode> StretchModes[] = {{StretchMode::None, "smDontStretch"},
                                                   {StretchMode::ActualHeight, "smActualHeight"},
                                                   {StretchMode::MaxHeight, "smMaxHeight"}};
-constexpr EnumName<LineStyle> LineStyles[] = {
-    {LineStyle::Solid, "fsSolid"},           {LineStyle::Dash, "fsDash"},     {LineStyle::Dot, "fsDot"},
-    {LineStyle::DashDot, "fsDashDot"},       {LineStyle::DashDotDot, "fsDashDotDot"}, {LineStyle::Double, "fsDouble"}};
+constexpr EnumName<LineStyle> LineStyles[] = {{LineStyle::Solid, "fsSolid"},
+                                              {LineStyle::Dash, "fsDash"},
+                                              {LineStyle::Dot, "fsDot"},
+                                              {LineStyle::DashDot, "fsDashDot"},
+                                              {LineStyle::DashDotDot, "fsDashDotDot"},
+                                              {LineStyle::Double, "fsDouble"}};
 // The frame's sides as their attributes name them, in the order of FrameSides.
 constexpr const char *FrameSideNames[] = {"Frame.LeftLine.", "Frame.TopLine.", "Frame.RightLine.",
                                           "Frame.BottomLine."};
@@ -544,7 +547,6 @@ const QStringList &objectKnown()
                                   QStringLiteral("Frame.BottomLine.Style"),
                                   QStringLiteral("Frame.BottomLine.Color"),
                                   QStringLiteral("Frame.BottomLine.Width"),
-                                  // A line runs from its top left to its bottom right either way.
                                   QStringLiteral("Diagonal"),
                                   QStringLiteral("Center"),
                                   QStringLiteral("Checked"),
