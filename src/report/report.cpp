@@ -57,6 +57,7 @@ private:
         QString container;
         AggregateCall call;
         Accumulator values;
+        bool ahead = false; // in a group header: the group's rows, read before they print
     };
     // A data band with what belongs to it: its header and footer, the groups around its rows and
     // the detail bands under it.
@@ -103,6 +104,8 @@ private:
     Mark mark() const;
     void restore(const Mark &m);
     void accumulate(const Band &dataBand);
+    // Fills the aggregates of the group header at level with the rows of the group about to begin.
+    void gatherAhead(const DataNode &node, int level, Rows &rows, const QVariantList &values);
     void layoutPage(const Page &page);
     void newPage(bool first);
     void finishPage();
@@ -195,6 +198,15 @@ void Layout::layoutPage(const Page &page)
             for (const Band *f : std::as_const(closing)) {
                 if (f && slot.container == f->name && slot.call.band.isEmpty())
                     slot.call.band = n.band->name;
+            }
+            // A group header's sums cover its group, so they are read ahead.
+            for (const Band *gh : n.groupHeaders) {
+                if (slot.container == gh->name) {
+                    slot.ahead = true;
+                    if (slot.call.band.isEmpty() ||
+                        slot.call.band.compare(m_nodes.first().band->name, Qt::CaseInsensitive) == 0)
+                        slot.call.band = n.band->name;
+                }
             }
         }
     }
@@ -360,7 +372,7 @@ double Layout::printBand(const Band &band, bool force, double dx)
     }
     m_current = outer;
     for (AggregateSlot &slot : m_aggregates) {
-        if (slot.container == band.name && !(slot.call.flags & aggregateflag::Running))
+        if (slot.container == band.name && !slot.ahead && !(slot.call.flags & aggregateflag::Running))
             slot.values.reset();
     }
     return top;
@@ -395,12 +407,55 @@ void Layout::collectAggregates()
 void Layout::accumulate(const Band &dataBand)
 {
     for (AggregateSlot &slot : m_aggregates) {
-        if (slot.call.band.compare(dataBand.name, Qt::CaseInsensitive) != 0)
+        if (slot.ahead || slot.call.band.compare(dataBand.name, Qt::CaseInsensitive) != 0)
             continue;
         if (!dataBand.visible && !(slot.call.flags & aggregateflag::CountInvisible))
             continue;
         slot.values.add(slot.call.expression.isEmpty() ? QVariant() : evaluate(slot.call.expression, *this));
     }
+}
+
+namespace {
+bool sameGroup(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return displayText(a) == displayText(b);
+}
+} // namespace
+
+void Layout::gatherAhead(const DataNode &n, int level, Rows &rows, const QVariantList &values)
+{
+    const Band *gh = n.groupHeaders[level];
+    QList<AggregateSlot *> group;
+    for (AggregateSlot &slot : m_aggregates) {
+        if (slot.ahead && slot.container == gh->name &&
+            slot.call.band.compare(n.band->name, Qt::CaseInsensitive) == 0) {
+            if (!(slot.call.flags & aggregateflag::Running))
+                slot.values.reset();
+            group.append(&slot);
+        }
+    }
+    if (group.isEmpty())
+        return;
+    const int start = rows.index;
+    const int line = m_line;
+    for (; !rowsEof(rows); rowsNext(rows)) {
+        bool same = true;
+        for (int j = 0; j <= level && same; ++j)
+            same = sameGroup(groupValue(*n.groupHeaders[j]), values[j]);
+        if (!same)
+            break;
+        ++m_line;
+        for (AggregateSlot *slot : std::as_const(group)) {
+            if (!n.band->visible && !(slot->call.flags & aggregateflag::CountInvisible))
+                continue;
+            slot->values.add(slot->call.expression.isEmpty() ? QVariant()
+                                                             : evaluate(slot->call.expression, *this));
+        }
+    }
+    rowsSeek(rows, start);
+    m_line = line;
 }
 
 QVariant Layout::aggregate(const QString &function, const QString &expression, const QString &band, int flags)
@@ -611,15 +666,6 @@ QVariant Layout::groupValue(const Band &groupHeader)
     }
 }
 
-namespace {
-bool sameGroup(const QVariant &a, const QVariant &b)
-{
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return a.toString() == b.toString();
-    return displayText(a) == displayText(b);
-}
-} // namespace
-
 void Layout::printNode(const DataNode &n)
 {
     const Band &band = *n.band;
@@ -738,6 +784,7 @@ void Layout::printNode(const DataNode &n)
             }
             if (gh->startNewPage && !prev.isEmpty())
                 newPage(false);
+            gatherAhead(n, k, rows, cur);
             printBand(*gh);
             if (gh->reprintOnNewPage)
                 m_reprint.append(gh);

@@ -932,6 +932,45 @@ private slots:
         QCOMPARE(back.pages[0].columnPositions, QList<double>({0, 70, 140}));
         QCOMPARE(back.pages[0].columns, 3);
     }
+
+    // Sums in a group header already cover the group below it, also where the heading comes
+    // back on a new page; running totals go on from group to group.
+    void groupHeaderSums_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("headings");
+        QTest::newRow("count and sum")
+            << QStringLiteral("[D.\"G\"]: [COUNT(Data)] satır, [SUM(<D.\"V\">)]")
+            << QStringList({QStringLiteral("A: 2 satır, 3"), QStringLiteral("B: 7 satır, 42"),
+                            QStringLiteral("B: 7 satır, 42")});
+        QTest::newRow("without naming the band")
+            << QStringLiteral("[D.\"G\"]: [MAX(<D.\"V\">)]")
+            << QStringList({QStringLiteral("A: 2"), QStringLiteral("B: 9"), QStringLiteral("B: 9")});
+        QTest::newRow("running") << QStringLiteral("[D.\"G\"]: [SUM(<D.\"V\">, Data, 2)]")
+                                 << QStringList({QStringLiteral("A: 3"), QStringLiteral("B: 45"),
+                                                 QStringLiteral("B: 45")});
+    }
+    void groupHeaderSums()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, headings);
+        Template t = groupTemplate(false, true);
+        for (Band &b : t.pages[0].bands) {
+            if (b.kind == Band::Kind::GroupHeader)
+                b.objects[0].text = text;
+        }
+        // A: 2 rows; B: 7 rows, which run onto page 2 with the heading again.
+        MemoryDataSet rows = groupedRows({{QStringLiteral("A"), 2}, {QStringLiteral("B"), 7}});
+        Report r;
+        r.setTemplate(t);
+        r.setDataSet(QStringLiteral("D"), &rows);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(textsOf(printed(r, {QStringLiteral("GHText")})), headings);
+        // The rows and the footers are as without the headings' sums.
+        QCOMPARE(textsOf(printed(r, {QStringLiteral("DataText")})).size(), 9);
+        QCOMPARE(textsOf(printed(r, {QStringLiteral("GFText")})),
+                 QStringList({QStringLiteral("Toplam 3"), QStringLiteral("Toplam 42")}));
+    }
 };
 
 QTEST_MAIN(TestBands)
