@@ -239,11 +239,14 @@ QList<RichParagraph> parseRichText(const QString &text, const Font &font)
             flush();
             b.newParagraph();
         } else if (c == QLatin1Char('<')) {
-            const qsizetype close = text.indexOf(QLatin1Char('>'), i + 1);
-            const qsizetype reopen = text.indexOf(QLatin1Char('<'), i + 1);
-            const Tag tag = close < 0 || (reopen >= 0 && reopen < close)
-                                ? Tag()
-                                : readTag(text.mid(i + 1, close - i - 1));
+            // Up to the next '>' or '<', whichever comes first: a text full of '<' stays linear.
+            qsizetype close = i + 1;
+            while (close < text.size() && text.at(close) != QLatin1Char('>') &&
+                   text.at(close) != QLatin1Char('<'))
+                ++close;
+            const Tag tag = close < text.size() && text.at(close) == QLatin1Char('>')
+                                ? readTag(text.mid(i + 1, close - i - 1))
+                                : Tag();
             if (!tag.valid) {
                 run += c;
                 continue;
