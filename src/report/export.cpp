@@ -195,9 +195,46 @@ QByteArray pdfText(const QString &text)
     return hex + '>';
 }
 
+// Moves every cross-reference offset behind a place of the file by delta, as an insertion there
+// needs. False for a file not laid out as Qt's writer lays it out: "xref", one "0 n" section of n
+// entries of 20 bytes (10 digits of offset, generation, n or f), then "startxref".
+bool shiftOffsets(QByteArray &pdf, qsizetype after, qsizetype delta)
+{
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n");
+    const qsizetype start = pdf.lastIndexOf("\nstartxref\n");
+    if (xref < after || start < xref)
+        return false;
+    const qsizetype line = xref + 6;
+    const qsizetype sectionEnd = pdf.indexOf('\n', line);
+    const QList<QByteArray> section = pdf.mid(line, sectionEnd - line).trimmed().split(' ');
+    bool ok = section.size() == 2;
+    const int count = ok ? section[1].toInt(&ok) : 0;
+    if (!ok || section[0] != "0" || sectionEnd + 1 + qsizetype(count) * 20 > start)
+        return false;
+    QList<std::pair<qsizetype, qlonglong>> moved;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype entry = sectionEnd + 1 + qsizetype(i) * 20;
+        if (pdf.at(entry + 17) != 'n')
+            continue;
+        const qlonglong offset = pdf.mid(entry, 10).toLongLong(&ok);
+        if (!ok)
+            return false;
+        if (offset > after)
+            moved.append({entry, offset + delta});
+    }
+    const qsizetype numberAt = start + 11;
+    const qsizetype numberEnd = pdf.indexOf('\n', numberAt);
+    const qlonglong startOffset = pdf.mid(numberAt, numberEnd - numberAt).trimmed().toLongLong(&ok);
+    if (!ok)
+        return false;
+    for (const auto &[entry, offset] : moved)
+        pdf.replace(entry, 10, QByteArray::number(offset).rightJustified(10, '0'));
+    pdf.replace(numberAt, numberEnd - numberAt, QByteArray(QByteArray::number(startOffset + delta) + ' '));
+    return true;
+}
+
 // Qt's writer names only a title and a creator. The other entries go into its information
-// dictionary (the first object it writes), and every cross-reference offset behind them moves by
-// what was inserted. A file not laid out that way is left as it is.
+// dictionary (the first object it writes). A file not laid out that way is left as it is.
 QByteArray withInfoEntries(QByteArray pdf, const QList<std::pair<QByteArray, QString>> &entries)
 {
     QByteArray insert;
@@ -206,37 +243,47 @@ QByteArray withInfoEntries(QByteArray pdf, const QList<std::pair<QByteArray, QSt
             insert += '/' + key + ' ' + pdfText(value) + '\n';
     }
     const qsizetype at = pdf.indexOf("\n/Producer ");
-    const qsizetype xref = pdf.lastIndexOf("\nxref\n");
-    const qsizetype start = pdf.lastIndexOf("\nstartxref\n");
-    if (insert.isEmpty() || at < 0 || xref < at || start < xref)
+    if (insert.isEmpty() || at < 0)
         return pdf;
-    const qsizetype delta = insert.size();
-    // "xref", one "0 n" section, n entries of 20 bytes: 10 digits of offset, generation, n or f.
-    qsizetype line = xref + 6;
-    const qsizetype sectionEnd = pdf.indexOf('\n', line);
-    const QList<QByteArray> section = pdf.mid(line, sectionEnd - line).trimmed().split(' ');
-    bool ok = section.size() == 2;
-    const int count = ok ? section[1].toInt(&ok) : 0;
-    if (!ok || section[0] != "0" || sectionEnd + 1 + qsizetype(count) * 20 > start)
+    QByteArray out = pdf;
+    if (!shiftOffsets(out, at, insert.size()))
         return pdf;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype entry = sectionEnd + 1 + qsizetype(i) * 20;
-        if (pdf.at(entry + 17) != 'n')
-            continue;
-        const qlonglong offset = pdf.mid(entry, 10).toLongLong(&ok);
-        if (!ok)
+    out.insert(at + 1, insert);
+    return out;
+}
+
+// Qt's writer rounds a page's size to whole points (210 x 99 mm became 595 x 281 pt, 209.9 x
+// 99.13 mm). Its drawing is exact and hangs from the page's top edge, so each page's box gets its
+// exact size back with that top edge where it was: [0 H-h w H] for the rounded height H and the
+// exact w and h. Pages are written in order, one box each; any other file is left as it is.
+QByteArray withExactPageSizes(QByteArray pdf, const QList<PreparedPage> &pages)
+{
+    static const QRegularExpression box(
+        QStringLiteral(R"(/MediaBox \[0 0 ([0-9]+(?:\.[0-9]+)?) ([0-9]+(?:\.[0-9]+)?)\])"));
+    const QString text = QString::fromLatin1(pdf);
+    QList<QRegularExpressionMatch> found;
+    for (auto it = box.globalMatch(text); it.hasNext();)
+        found.append(it.next());
+    if (found.size() != pages.size())
+        return pdf;
+    QByteArray out = pdf;
+    constexpr double PtPerMm = 72 / 25.4;
+    for (qsizetype i = found.size() - 1; i >= 0; --i) { // from the end: earlier places stay valid
+        const QRegularExpressionMatch &m = found[i];
+        const double top = m.captured(2).toDouble();
+        const double width = pages[i].size.width() * PtPerMm, height = pages[i].size.height() * PtPerMm;
+        if (std::abs(m.captured(1).toDouble() - width) > 1 || std::abs(top - height) > 1)
+            return pdf; // not the page we think it is
+        const QByteArray exact = "/MediaBox [0 " + QByteArray::number(top - height, 'f', 6) + ' ' +
+                                 QByteArray::number(width, 'f', 6) + ' ' + QByteArray::number(top, 'f', 6) +
+                                 ']';
+        const qsizetype at = m.capturedStart();
+        const qsizetype length = m.capturedLength();
+        if (!shiftOffsets(out, at, exact.size() - length))
             return pdf;
-        if (offset > at)
-            pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+        out.replace(at, length, exact);
     }
-    const qsizetype numberAt = start + 11;
-    const qsizetype numberEnd = pdf.indexOf('\n', numberAt);
-    const qlonglong startOffset = pdf.mid(numberAt, numberEnd - numberAt).trimmed().toLongLong(&ok);
-    if (!ok)
-        return pdf;
-    pdf.replace(numberAt, numberEnd - numberAt, QByteArray(QByteArray::number(startOffset + delta) + ' '));
-    pdf.insert(at + 1, insert);
-    return pdf;
+    return out;
 }
 
 } // namespace
@@ -265,6 +312,7 @@ void exportPdf(const QList<PreparedPage> &pages, const QString &path, const PdfI
     }
     if (pdf.isEmpty())
         throw AppError(tr("\"%1\" dosyası yazılamadı.").arg(path));
+    pdf = withExactPageSizes(std::move(pdf), pages);
     writeFile(path, withInfoEntries(std::move(pdf), {{"Author", info.author}, {"Subject", info.subject}}));
 }
 

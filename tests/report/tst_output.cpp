@@ -197,6 +197,79 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
+    // Every page of a PDF keeps its paper's exact size, not rounded to whole points (the note form
+    // of 210 x 99 mm came out 209.9 x 99.13 mm), and what is on it stays where it was.
+    void pdfPageSizesAreExact_data()
+    {
+        QTest::addColumn<QList<QSizeF>>("sizes"); // mm, one a page
+        QTest::newRow("senet formu") << QList<QSizeF>{QSizeF(210, 99)};
+        QTest::newRow("karışık") << QList<QSizeF>{QSizeF(210, 99), QSizeF(210, 297), QSizeF(99, 210),
+                                                  QSizeF(148, 210)};
+        QTest::newRow("küsuratlı") << QList<QSizeF>{QSizeF(203.7, 101.35)};
+    }
+    void pdfPageSizesAreExact()
+    {
+        QFETCH(QList<QSizeF>, sizes);
+        QList<PreparedPage> pages;
+        for (const QSizeF &size : sizes) {
+            PreparedPage page;
+            page.size = size;
+            PreparedItem word;
+            word.text = QStringLiteral("Köşe");
+            word.rect = QRectF(12, 8, 40, 8);
+            page.items = {word};
+            pages.append(page);
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sayfa.pdf"));
+        exportPdf(pages, pdf, QStringLiteral("sayfa"));
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QString::number(sizes.size()), pdf});
+        QVERIFY(p.waitForFinished());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.readAllStandardError().isEmpty(), qPrintable(out));
+        static const QRegularExpression line(
+            QStringLiteral(R"(Page\s+(\d+) size:\s+([\d.]+) x ([\d.]+) pts)"));
+        int seen = 0;
+        for (auto it = line.globalMatch(out); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QSizeF mm = sizes.at(m.captured(1).toInt() - 1);
+            const QSizeF pts(m.captured(2).toDouble(), m.captured(3).toDouble());
+            // pdfinfo writes two decimals: within 0.01 pt, 0.004 mm.
+            QVERIFY2(std::abs(pts.width() - mm.width() * 72 / 25.4) <= 0.0051 &&
+                         std::abs(pts.height() - mm.height() * 72 / 25.4) <= 0.0051,
+                     qPrintable(QStringLiteral("%1 x %2 pt for %3 x %4 mm")
+                                    .arg(pts.width())
+                                    .arg(pts.height())
+                                    .arg(mm.width())
+                                    .arg(mm.height())));
+            ++seen;
+        }
+        QCOMPARE(seen, sizes.size());
+        const QString problem = xrefProblem(readAll(pdf));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // The word stays 12 mm from the left and 8 mm from the top edge of each page: the same place
+        // on every page, whatever its size.
+        std::optional<QPointF> first;
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QList<Word> words = pdfWords(pdf, i + 1);
+            QCOMPARE(words.size(), 1);
+            const QPointF at = words[0].box.topLeft();
+            QVERIFY2(std::abs(at.x() - 12) < 0.2 && std::abs(at.y() - 8) < 1.0,
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+            if (!first)
+                first = at;
+            QVERIFY2(QLineF(at, *first).length() < 0.03,
+                     qPrintable(QStringLiteral("page %1: %2,%3 against %4,%5")
+                                    .arg(i + 1)
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(first->x())
+                                    .arg(first->y())));
+        }
+    }
+
     // Each text stands where the template puts it: margin + band + object + gap, to 0.1 mm.
     void pdfTextStandsWhereTheTemplatePutsIt()
     {
