@@ -98,6 +98,15 @@ private slots:
                        "begin&#13;&#10;&#13;&#10;end.\""),
                    {QStringLiteral("<TfrxDataPage Name=\"Data\" Height=\"1000\" Width=\"1000\"/>")})
             << QStringList();
+        QTest::newRow("settings that are carried out")
+            << templateWith({band,
+                             QStringLiteral("<TfrxMemoView Name=\"M\" Highlight.Condition=\"Value &lt; 0\" "
+                                            "Highlight.Font.Color=\"255\" Text=\"a\"/>"),
+                             QStringLiteral("<TfrxPictureView Name=\"R\" Center=\"True\"/>"),
+                             QStringLiteral("<TfrxBarCodeView Name=\"B\" BarType=\"bcCodeEAN13\" "
+                                            "Rotation=\"90\" Text=\"400638133393\"/>"),
+                             end})
+            << QStringList();
         QTest::newRow("unknown object and band")
             << templateWith({band, QStringLiteral("<TfrxCrossView Name=\"Capraz\" Height=\"20\"/>"), end,
                              QStringLiteral("<TfrxOverlay Name=\"Ust\" Height=\"20\"/>")})
