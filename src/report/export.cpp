@@ -2,7 +2,9 @@
 
 #include "config/cp1254.h"
 #include "config/errors.h"
+#include "report/officeexport.h"
 #include "report/renderer.h"
+#include "report/richtext.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -47,6 +49,12 @@ QPageLayout pageLayout(const PreparedPage &page)
     const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// A memo's formatting tags are not text: the plain exports carry what the page reads.
+QString shownText(const PreparedItem &item)
+{
+    return item.allowHtml ? richPlainText(item.text) : item.text;
 }
 
 // The texts of a page in reading order, grouped into lines of items whose tops lie within 1 mm.
@@ -110,6 +118,10 @@ std::optional<ExportFormat> exportFormatFromName(const QString &name)
         return ExportFormat::Csv;
     if (n == QLatin1String("txt") || n == QLatin1String("text"))
         return ExportFormat::Text;
+    if (n == QLatin1String("xlsx"))
+        return ExportFormat::Xlsx;
+    if (n == QLatin1String("rtf"))
+        return ExportFormat::Rtf;
     return std::nullopt;
 }
 
@@ -130,6 +142,10 @@ QString exportSuffix(ExportFormat format)
         return QStringLiteral("csv");
     case ExportFormat::Text:
         return QStringLiteral("txt");
+    case ExportFormat::Xlsx:
+        return QStringLiteral("xlsx");
+    case ExportFormat::Rtf:
+        return QStringLiteral("rtf");
     }
     return {};
 }
@@ -151,6 +167,10 @@ QString exportFilter(ExportFormat format)
         return tr("CSV dosyası (*.csv)");
     case ExportFormat::Text:
         return tr("Düz metin (*.txt)");
+    case ExportFormat::Xlsx:
+        return tr("Excel çalışma kitabı (*.xlsx)");
+    case ExportFormat::Rtf:
+        return tr("RTF belgesi (*.rtf)");
     }
     return {};
 }
@@ -434,7 +454,7 @@ void exportHtml(const QList<PreparedPage> &pages, const QString &path)
                 QStringLiteral("text-align:") + QLatin1String(aligns[int(item.hAlign)]) + QLatin1Char(';');
             if (!item.wordWrap)
                 style += QStringLiteral("white-space:pre;");
-            QString text = htmlEscape(item.text);
+            QString text = htmlEscape(shownText(item));
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             html += QStringLiteral("<div class=\"t\" style=\"") + style + QStringLiteral("\">") + text +
                     QStringLiteral("</div>\n");
@@ -452,7 +472,7 @@ void exportCsv(const QList<PreparedPage> &pages, const QString &path)
         for (const auto &row : textRows(page)) {
             QStringList cells;
             for (const PreparedItem *item : row) {
-                QString cell = item->text;
+                QString cell = shownText(*item);
                 cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 if (cell.contains(QLatin1Char(';')) || cell.contains(QLatin1Char('"')) ||
                     cell.contains(QLatin1Char('\n')))
@@ -477,7 +497,7 @@ void exportText(const QList<PreparedPage> &pages, const QString &path)
         for (const auto &row : textRows(pages[p])) {
             for (const PreparedItem *item : row) {
                 const int firstLine = qRound(item->rect.top() / LineMm);
-                const QStringList parts = QString(item->text)
+                const QStringList parts = shownText(*item)
                                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                               .split(QLatin1Char('\n'));
                 for (int k = 0; k < parts.size(); ++k) {
@@ -532,6 +552,12 @@ QStringList exportPages(const QList<PreparedPage> &pages, ExportFormat format, c
         return {path};
     case ExportFormat::Text:
         exportText(pages, path);
+        return {path};
+    case ExportFormat::Xlsx:
+        writeXlsxCells(pages, path);
+        return {path};
+    case ExportFormat::Rtf:
+        writeFile(path, rtfDocument(pages));
         return {path};
     }
     return {};

@@ -14,9 +14,9 @@ class QPagedPaintDevice;
 // Writing prepared pages to files. Every function throws AppError when the file cannot be written.
 namespace report {
 
-enum class ExportFormat { Pdf, Png, Jpeg, Bmp, Html, Csv, Text };
+enum class ExportFormat { Pdf, Png, Jpeg, Bmp, Html, Csv, Text, Xlsx, Rtf };
 
-// "pdf", "png", "jpeg"/"jpg", "bmp", "html"/"htm", "csv", "txt"/"text"; nullopt otherwise.
+// "pdf", "png", "jpeg"/"jpg", "bmp", "html"/"htm", "csv", "txt"/"text", "xlsx", "rtf"; nullopt otherwise.
 std::optional<ExportFormat> exportFormatFromName(const QString &name);
 QString exportSuffix(ExportFormat format);
 // Filter for a file dialog: "PDF dosyası (*.pdf)".

@@ -1,5 +1,6 @@
 #include "config/errors.h"
 #include "config/formats.h"
+#include "report/export.h"
 #include "report/officeexport.h"
 
 #include <QFile>
@@ -147,6 +148,49 @@ private slots:
         QVERIFY(std::all_of(rtf.begin(), rtf.end(), [](QChar c) { return c.unicode() < 0x80; }));
         QCOMPARE(rtf.count(u'{') - rtf.count(QStringLiteral("\\{")),
                  rtf.count(u'}') - rtf.count(QStringLiteral("\\}")));
+    }
+
+    // Every export that writes text carries what the page reads, never a memo's formatting tags;
+    // the office formats are chosen by name like the others.
+    void exportsCarryTextNotTags_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << QStringLiteral("csv");
+        QTest::newRow("txt") << QStringLiteral("txt");
+        QTest::newRow("html") << QStringLiteral("html");
+        QTest::newRow("rtf") << QStringLiteral("rtf");
+        QTest::newRow("xlsx") << QStringLiteral("xlsx");
+    }
+    void exportsCarryTextNotTags()
+    {
+        QFETCH(QString, format);
+        PreparedItem memo = text(10, 10, QStringLiteral("<b>Yalnız</b> <font color=\"red\">beş</font> lira"));
+        memo.allowHtml = true;
+        const std::optional<ExportFormat> f = exportFormatFromName(format);
+        QVERIFY(f);
+        QCOMPARE(exportSuffix(*f), format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("senet.") + format);
+        QCOMPARE(exportPages({page({memo})}, *f, path), QStringList{path});
+        QString written;
+        if (format == QLatin1String("xlsx")) {
+            written = readXlsx(path).join(u'\n');
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            written = format == QLatin1String("rtf")    ? rtfDecoded(QString::fromLatin1(bytes))
+                      : format == QLatin1String("html") ? QString::fromUtf8(bytes)
+                                                        : QString::fromLatin1(bytes); // cp1254: ASCII here
+        }
+        QVERIFY2(written.contains(format == QLatin1String("rtf") || format == QLatin1String("xlsx") ||
+                                          format == QLatin1String("html")
+                                      ? QStringLiteral("Yalnız beş lira")
+                                      : QStringLiteral("Yaln")),
+                 qPrintable(written));
+        QVERIFY2(!written.contains(QStringLiteral("&lt;b")) && !written.contains(QStringLiteral("<b>")) &&
+                     !written.contains(QStringLiteral("color=")),
+                 qPrintable(written));
     }
 
     // The file goes to the desktop's mail program as it is named, spaces and quotes included, as
