@@ -178,6 +178,12 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     m_scanNote->setContentsMargins(8, 4, 8, 4);
     m_scanNote->setStyleSheet(QStringLiteral("background:#fff6d5;color:#5a4a00;"));
     m_scanNote->setVisible(anyScan);
+    m_warningNote = new QLabel(this);
+    m_warningNote->setObjectName(QStringLiteral("uyariNotu"));
+    m_warningNote->setWordWrap(true);
+    m_warningNote->setContentsMargins(8, 4, 8, 4);
+    m_warningNote->setStyleSheet(QStringLiteral("background:#fde2e1;color:#6b1410;"));
+    m_warningNote->setVisible(false);
 
     // Small pages beside the page, to see the whole report and go to a page at a click.
     m_thumbs = new QListWidget(this);
@@ -224,6 +230,7 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(m_warningNote);
     layout->addWidget(m_scanNote);
     auto *middle = new QHBoxLayout;
     middle->setSpacing(0);
@@ -258,6 +265,27 @@ void PreviewWindow::renderThumbnails(int from)
     }
     if (to < pageCount())
         QTimer::singleShot(0, this, [this, to] { renderThumbnails(to); });
+}
+
+QString warningNoteText(const QStringList &warnings)
+{
+    if (warnings.isEmpty())
+        return {};
+    constexpr int Shown = 3;
+    QString text =
+        QObject::tr("Şablonda yazdırılınca tasarlandığı gibi çıkmayacak %1 şey var:").arg(warnings.size());
+    for (int i = 0; i < std::min<int>(Shown, int(warnings.size())); ++i)
+        text += QStringLiteral("\n• ") + warnings[i];
+    if (warnings.size() > Shown)
+        text += QObject::tr("\n… ve %1 tane daha (hepsi için üzerine gelin)").arg(warnings.size() - Shown);
+    return text;
+}
+
+void PreviewWindow::setWarnings(const QStringList &warnings)
+{
+    m_warningNote->setText(warningNoteText(warnings));
+    m_warningNote->setToolTip(warnings.join(QLatin1Char('\n')));
+    m_warningNote->setVisible(!warnings.isEmpty());
 }
 
 void PreviewWindow::setShowScan(bool on)
@@ -617,6 +645,7 @@ bool Report::showPreview(QWidget *parent)
     preview.setDocumentName(QFileInfo(m_fileName).completeBaseName());
     preview.setPdfInfo(m_pdfInfo);
     preview.setSettingsFile(m_settingsFile);
+    preview.setWarnings(m_printWarnings);
     preview.exec();
     return true;
 }

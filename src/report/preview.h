@@ -30,6 +30,9 @@ QString exportPath(const QString &path, ExportFormat format);
 // of the last export when there is one.
 QString proposedExportPath(const QString &folder, const QString &documentName, ExportFormat format);
 
+// The note over a window for what will not print as designed; empty without warnings.
+QString warningNoteText(const QStringList &warnings);
+
 // The percent a zoom factor shows as: "250", "62,5".
 QString zoomText(double factor);
 // The next of the usual zoom steps above (direction > 0) or below the factor.
@@ -65,6 +68,8 @@ public:
     // The scanned form under the page, on screen only: neither printing nor exports show it
     // unless the template asks to print it.
     void setShowScan(bool on);
+    // What will not print as the template was designed: a note over the page, the list as its tip.
+    void setWarnings(const QStringList &warnings);
     bool showsScan() const { return m_showScan; }
     // Returns the file written, extension added. Throws AppError.
     QString exportTo(ExportFormat format, const QString &path);
@@ -103,6 +108,7 @@ private:
     QLineEdit *m_findEdit = nullptr;
     QListWidget *m_thumbs = nullptr;
     QLabel *m_scanNote = nullptr;
+    QLabel *m_warningNote = nullptr;
     bool m_showScan = true;
 };
 

@@ -309,6 +309,44 @@ private slots:
         QVERIFY2(c.red() > 240 && c.green() > 240, qPrintable(c.name()));
     }
 
+    // The note over the preview names the first few things that will not print as designed and
+    // how many more there are; without them there is no note.
+    void warningNote_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("listed"); // lines of the note that name a warning
+        QTest::addColumn<bool>("more");  // says how many more there are
+        QTest::newRow("yok") << 0 << 0 << false;
+        QTest::newRow("bir") << 1 << 1 << false;
+        QTest::newRow("üç") << 3 << 3 << false;
+        QTest::newRow("yedi") << 7 << 3 << true;
+    }
+    void warningNote()
+    {
+        QFETCH(int, count);
+        QFETCH(int, listed);
+        QFETCH(bool, more);
+        QStringList warnings;
+        for (int i = 0; i < count; ++i)
+            warnings.append(
+                QStringLiteral("Satır %1: TfrxMemoView içindeki Highlight uygulanmıyor.").arg(10 + i));
+        PreviewWindow w(pages({QStringLiteral("bir")}));
+        w.setWarnings(warnings);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *note = w.findChild<QLabel *>(QStringLiteral("uyariNotu"));
+        QVERIFY(note);
+        QCOMPARE(note->isVisible(), count > 0);
+        QCOMPARE(note->toolTip(), warnings.join(QLatin1Char('\n')));
+        int named = 0;
+        for (const QString &warning : warnings)
+            named += note->text().contains(warning);
+        QCOMPARE(named, listed);
+        QCOMPARE(note->text().contains(QStringLiteral("%1 tane daha").arg(count - listed)), more);
+        if (count > 0)
+            QVERIFY(note->text().contains(QString::number(count)));
+    }
+
     // A name typed without the format's extension gets it; the file is written under that name.
     void exportAddsTheExtension_data()
     {

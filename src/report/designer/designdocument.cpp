@@ -261,6 +261,7 @@ void DesignDocument::load(const QString &path)
     LoadedTemplate loaded = loadTemplateFile(path);
     setTemplate(loaded.tmpl, path);
     m_warnings = loaded.warnings;
+    m_printWarnings = loaded.printWarnings;
 }
 
 void DesignDocument::setTemplate(const Template &t, const QString &path)
@@ -274,6 +275,7 @@ void DesignDocument::setTemplate(const Template &t, const QString &path)
     }
     m_fileName = path;
     m_warnings.clear();
+    m_printWarnings.clear();
     m_page = 0;
     m_selection.clear();
     m_scanOriginal.clear();

@@ -61,6 +61,8 @@ public:
     bool isModified() const { return !m_undo.isClean(); }
     QUndoStack *undoStack() { return &m_undo; }
     const QStringList &loadWarnings() const { return m_warnings; }
+    // What the loaded file asks for that will not print as it was designed.
+    const QStringList &printWarnings() const { return m_printWarnings; }
 
     int currentPageIndex() const { return m_page; }
     void setCurrentPage(int index);
@@ -165,6 +167,7 @@ private:
     Template m_template;
     QString m_fileName;
     QStringList m_warnings;
+    QStringList m_printWarnings;
     int m_page = 0;
     Selection m_selection;
     QUndoStack m_undo;

@@ -6,6 +6,7 @@
 #include "report/designer/fieldlist.h"
 #include "report/designer/objectlist.h"
 #include "report/designer/propertiespanel.h"
+#include "report/preview.h"
 #include "report/windowplace.h"
 #include "ui/messagebox.h"
 
@@ -35,6 +36,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 // The icons live in the static library: its resource must be named once to be linked in.
 static void initDesignerResources()
@@ -263,7 +265,19 @@ DesignerWindow::DesignerWindow(const DesignerSources &sources, QWidget *parent)
 {
     initDesignerResources();
     restoreWindowPlace(this, PreferredSize, {}, DesignerSection);
-    setCentralWidget(m_view);
+    auto *centre = new QWidget;
+    auto *centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    m_warningNote = new QLabel;
+    m_warningNote->setObjectName(QStringLiteral("uyariNotu"));
+    m_warningNote->setWordWrap(true);
+    m_warningNote->setContentsMargins(8, 4, 8, 4);
+    m_warningNote->setStyleSheet(QStringLiteral("background:#fde2e1;color:#6b1410;"));
+    m_warningNote->hide();
+    centreLayout->addWidget(m_warningNote);
+    centreLayout->addWidget(m_view, 1);
+    setCentralWidget(centre);
 
     auto *fieldDock = new QDockWidget(tr("Alanlar"), this);
     fieldDock->setObjectName(QStringLiteral("alanlar"));
@@ -670,6 +684,10 @@ void DesignerWindow::open(const QString &path)
             ? QString()
             : tr("Tasarımcının tanımadığı %1 bölüm dosyada olduğu gibi korunuyor.").arg(warnings.size()));
     m_status->setToolTip(warnings.join(QLatin1Char('\n')));
+    const QStringList &printWarnings = m_doc.printWarnings();
+    m_warningNote->setText(warningNoteText(printWarnings));
+    m_warningNote->setToolTip(printWarnings.join(QLatin1Char('\n')));
+    m_warningNote->setVisible(!printWarnings.isEmpty());
 }
 
 void DesignerWindow::refreshPages()

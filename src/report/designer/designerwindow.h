@@ -78,6 +78,7 @@ private:
     QComboBox *m_zoomBox = nullptr;
     QComboBox *m_pageBox = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_warningNote = nullptr; // what will not print as designed
     bool m_savedOnce = false;
     bool m_zoomKept = false; // the settings file held one
 };

@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -1971,6 +1972,56 @@ private slots:
                 red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
             }
         QCOMPARE(red > 3, overflows);
+    }
+
+    // What a loaded template asks for that will not print as designed shows in a note over the
+    // page, the whole list as its tip; a template without such things shows none.
+    void printWarningsShowInANote_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("vurgulu form") << QStringLiteral("form.fr3");
+        QTest::newRow("yeni şablon") << QString();
+    }
+    void printWarningsShowInANote()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        const QString path =
+            file.isEmpty() ? dir.filePath(QStringLiteral("yeni.fr3")) : Fixtures + QLatin1Char('/') + file;
+        const QStringList expected = file.isEmpty() ? QStringList() : loadTemplateFile(path).printWarnings;
+        QVERIFY(file.isEmpty() || !expected.isEmpty());
+        DesignerWindow w(noteSources());
+        w.open(path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *note = w.findChild<QLabel *>(QStringLiteral("uyariNotu"));
+        QVERIFY(note);
+        QCOMPARE(note->isVisible(), !expected.isEmpty());
+        QCOMPARE(note->toolTip(), expected.join(QLatin1Char('\n')));
+        for (const QString &warning : expected)
+            QVERIFY2(note->text().contains(warning), qPrintable(note->text()));
+        // The preview opened from the program shows the same note.
+        if (file.isEmpty())
+            return;
+        Report report;
+        report.loadFromFile(path);
+        QCOMPARE(report.printWarnings(), expected);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget());
+            if (preview) {
+                auto *shown = preview->findChild<QLabel *>(QStringLiteral("uyariNotu"));
+                seen = shown && shown->isVisible() && shown->toolTip() == expected.join(QLatin1Char('\n'));
+                preview->reject();
+            }
+        });
+        MemoryDataSet senet({QStringLiteral("BORCLU")}, {{QStringLiteral("Ayşe")}});
+        MemoryDataSet tutar({QStringLiteral("TUTAR")}, {{100.0}});
+        report.setDataSet(QStringLiteral("Fr_Senet"), &senet);
+        report.setDataSet(QStringLiteral("Fr_Tutar"), &tutar);
+        report.setVariableCallback(noteSources().callback);
+        QVERIFY(report.showPreview(&w));
+        QVERIFY(seen);
     }
 
     // "Taramayı kağıda sığdır" puts the scan in the paper's corner, as large as the paper holds.
