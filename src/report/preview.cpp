@@ -3,6 +3,7 @@
 #include "config/errors.h"
 #include "config/formats.h"
 #include "config/inifile.h"
+#include "report/officeexport.h"
 #include "report/printing.h"
 #include "report/renderer.h"
 #include "report/report.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,10 +27,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -113,11 +117,20 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
         {ExportFormat::Pdf, "PDF dosyası"},   {ExportFormat::Png, "PNG resmi"},
         {ExportFormat::Jpeg, "JPEG resmi"},   {ExportFormat::Bmp, "BMP resmi"},
         {ExportFormat::Html, "HTML sayfası"}, {ExportFormat::Csv, "CSV dosyası"},
-        {ExportFormat::Text, "Düz metin"}};
+        {ExportFormat::Text, "Düz metin"},    {ExportFormat::Xlsx, "Excel çalışma kitabı"},
+        {ExportFormat::Rtf, "RTF belgesi"}};
     for (const auto &[format, caption] : formats) {
         const ExportFormat f = format;
         exportMenu->addAction(tr(caption), this, [this, f] { onExport(f); });
     }
+    exportMenu->addSeparator();
+    exportMenu->addAction(tr("E-posta ile gönder"), this, [this] {
+        try {
+            mailAsPdf();
+        } catch (const AppError &e) {
+            msg::error(this, e.message());
+        }
+    });
     exportButton->setMenu(exportMenu);
     bar->addWidget(exportButton);
     bar->addAction(tr("Yazıcı Ayarı"), this, &PreviewWindow::onCalibration);
@@ -157,7 +170,10 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     bar->addWidget(m_findEdit);
     bar->addAction(tr("Bul"), this, &PreviewWindow::onFind);
     bar->addSeparator();
-    QAction *scan = bar->addAction(tr("Taramayı Göster"));
+    bar->addAction(tr("Kapat"), this, &QDialog::accept);
+
+    // The scan's switch stands in its note, under the tool bar, which has no room left.
+    QAction *scan = new QAction(tr("Taramayı Göster"), this);
     scan->setObjectName(QStringLiteral("taramaGoster"));
     scan->setCheckable(true);
     scan->setChecked(m_showScan);
@@ -167,17 +183,22 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
         return !p.background.isNull() && !p.printBackground;
     });
     scan->setVisible(anyScan);
-    bar->addSeparator();
-    bar->addAction(tr("Kapat"), this, &QDialog::accept);
-
+    m_scanBar = new QWidget(this);
+    m_scanBar->setObjectName(QStringLiteral("taramaCubugu"));
+    m_scanBar->setStyleSheet(QStringLiteral("#taramaCubugu{background:#fff6d5;} QLabel{color:#5a4a00;}"));
+    m_scanBar->setAttribute(Qt::WA_StyledBackground);
+    auto *scanRow = new QHBoxLayout(m_scanBar);
+    scanRow->setContentsMargins(8, 2, 8, 2);
     m_scanNote = new QLabel(tr("Sayfanın altındaki taranmış form yalnızca ekranda görünür: yazdırılmaz ve "
                                "dışa aktarılan dosyalarda yer almaz."),
-                            this);
+                            m_scanBar);
     m_scanNote->setObjectName(QStringLiteral("taramaNotu"));
     m_scanNote->setWordWrap(true);
-    m_scanNote->setContentsMargins(8, 4, 8, 4);
-    m_scanNote->setStyleSheet(QStringLiteral("background:#fff6d5;color:#5a4a00;"));
-    m_scanNote->setVisible(anyScan);
+    auto *scanButton = new QToolButton(m_scanBar);
+    scanButton->setDefaultAction(scan);
+    scanRow->addWidget(m_scanNote, 1);
+    scanRow->addWidget(scanButton);
+    m_scanBar->setVisible(anyScan);
     m_warningNote = new QLabel(this);
     m_warningNote->setObjectName(QStringLiteral("uyariNotu"));
     m_warningNote->setWordWrap(true);
@@ -231,7 +252,7 @@ PreviewWindow::PreviewWindow(QList<PreparedPage> pages, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_warningNote);
-    layout->addWidget(m_scanNote);
+    layout->addWidget(m_scanBar);
     auto *middle = new QHBoxLayout;
     middle->setSpacing(0);
     middle->addWidget(m_thumbs);
@@ -530,6 +551,20 @@ QString PreviewWindow::exportTo(ExportFormat format, const QString &path)
     if (!m_settingsFile.isEmpty())
         IniFile(m_settingsFile).write(PreviewSection, ExportFolderKey, QFileInfo(file).absolutePath());
     return file;
+}
+
+QString PreviewWindow::mailAsPdf()
+{
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("pagrimo-eposta-XXXXXX")));
+    if (!folder.isValid())
+        throw AppError(tr("E-posta için geçici klasör açılamadı: %1").arg(folder.errorString()));
+    folder.setAutoRemove(false); // the mail program reads the file after we have returned
+    QString name = m_documentName.isEmpty() ? tr("Rapor") : m_documentName;
+    name.replace(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|])")), QStringLiteral("_"));
+    const QString path = folder.filePath(name + QStringLiteral(".pdf"));
+    exportPages(m_pages, ExportFormat::Pdf, path, m_pdfInfo);
+    mailWithAttachment(path, name);
+    return path;
 }
 
 void PreviewWindow::onExport(ExportFormat format)

@@ -73,6 +73,9 @@ public:
     bool showsScan() const { return m_showScan; }
     // Returns the file written, extension added. Throws AppError.
     QString exportTo(ExportFormat format, const QString &path);
+    // The pages as a PDF in a folder of their own under the temporary folder, handed to the
+    // desktop's mail program as an attachment. Returns the PDF's path. Throws AppError.
+    QString mailAsPdf();
 
     void done(int result) override;
 
@@ -107,6 +110,7 @@ private:
     QComboBox *m_zoomBox = nullptr;
     QLineEdit *m_findEdit = nullptr;
     QListWidget *m_thumbs = nullptr;
+    QWidget *m_scanBar = nullptr;
     QLabel *m_scanNote = nullptr;
     QLabel *m_warningNote = nullptr;
     bool m_showScan = true;

@@ -7,9 +7,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace report;
@@ -398,6 +403,62 @@ private slots:
     }
 
     // Without any printer, printing and the calibration page say so and how to add one.
+    // "E-posta ile gönder" writes the pages as a PDF named after the document (without the letters
+    // a file name cannot hold) and hands it to the mail program; without one the user is told.
+    void mailSendsThePdfToTheMailProgram()
+    {
+        QTemporaryDir dir;
+        const QString seen = dir.filePath(QStringLiteral("arguments"));
+        QFile script(dir.filePath(QStringLiteral("xdg-email")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + seen.toUtf8() + ".tmp\"\nmv \"" +
+                     seen.toUtf8() + ".tmp\" \"" + seen.toUtf8() + "\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.path().toUtf8() + ':' + path);
+
+        PreviewWindow w(pages({QStringLiteral("bir"), QStringLiteral("iki")}));
+        w.setDocumentName(QStringLiteral("Senet: Ayşe/1"));
+        w.show();
+        QList<msg::Shown> shown;
+        msg::setResponder([&](const msg::Shown &s) {
+            shown.append(s);
+            return QMessageBox::Ok;
+        });
+        QAction *mail = nullptr;
+        for (QToolButton *b : w.findChildren<QToolButton *>()) {
+            if (b->menu()) {
+                for (QAction *a : b->menu()->actions())
+                    if (a->text() == QString::fromUtf8("E-posta ile gönder"))
+                        mail = a;
+            }
+        }
+        QVERIFY(mail);
+        mail->trigger();
+        QVERIFY2(shown.isEmpty(), shown.isEmpty() ? "" : qPrintable(shown[0].text));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seen), 10000);
+        QFile args(seen);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        const QStringList given = QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(given.size(), 5);
+        QCOMPARE(given[2], QString::fromUtf8("Senet_ Ayşe_1"));
+        QCOMPARE(given[3], QStringLiteral("--attach"));
+        const QFileInfo pdf(given[4]);
+        QCOMPARE(pdf.fileName(), QString::fromUtf8("Senet_ Ayşe_1.pdf"));
+        QVERIFY(pdf.absolutePath().contains(QStringLiteral("pagrimo-eposta-")));
+        QFile file(pdf.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        QDir(pdf.absolutePath()).removeRecursively();
+
+        qputenv("PATH", dir.filePath(QStringLiteral("bos")).toUtf8());
+        mail->trigger();
+        qputenv("PATH", path);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(QStringLiteral("xdg-email")));
+    }
+
     void noPrinterSaysHowToAddOne_data()
     {
         QTest::addColumn<QString>("command"); // the tool bar's or the calibration window's
