@@ -352,6 +352,25 @@ private slots:
             QVERIFY(note->text().contains(QString::number(count)));
     }
 
+    // Every command of the tool bar is in sight at the preview's own width, none behind an
+    // overflow arrow, the scan's switch included (it stands in its note).
+    void toolBarFitsThePreviewsWidth()
+    {
+        QList<PreparedPage> list = pages({QStringLiteral("bir"), QStringLiteral("iki")});
+        QImage scan(21, 29, QImage::Format_RGB32);
+        scan.fill(Qt::gray);
+        list[0].background = scan;
+        PreviewWindow w(list);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *bar = w.findChild<QToolBar *>();
+        QVERIFY(bar);
+        QVERIFY2(bar->sizeHint().width() <= 900,
+                 qPrintable(QStringLiteral("%1 px").arg(bar->sizeHint().width())));
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("taramaGoster"))->isVisible());
+        QVERIFY(!bar->actions().contains(w.findChild<QAction *>(QStringLiteral("taramaGoster"))));
+    }
+
     // A name typed without the format's extension gets it; the file is written under that name.
     void exportAddsTheExtension_data()
     {
