@@ -166,6 +166,7 @@ public:
         auto *form = new QFormLayout(this);
         m_kinds = new QListWidget;
         m_kinds->setObjectName(QStringLiteral("bantTurleri"));
+        m_kinds->setSpacing(1); // room for the dots of Ü and İ under the highlighted row
         for (Band::Kind k : addableBandKinds()) {
             auto *item = new QListWidgetItem(bandCaption(k) + QStringLiteral(" — ") + bandDescription(k));
             item->setData(Qt::UserRole, int(k));

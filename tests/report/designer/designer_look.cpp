@@ -1,8 +1,10 @@
 // Opens the designer (or its preview) on a small note form, to look at it as a user would under a
-// window manager: designer_look [--preview] [file.fr3]. Not a test; it runs until its window closes.
+// window manager: designer_look [--preview] [--action=NAME]... [file.fr3]; each action (by its
+// object name) is triggered once the window shows. Not a test; it runs until its window closes.
 #include "report/designer/designerwindow.h"
 #include "report/designer/designview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDate>
@@ -59,6 +61,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool preview = args.removeAll(QStringLiteral("--preview")) > 0;
+    QStringList actions;
+    for (const QString &a : args.filter(QStringLiteral("--action=")))
+        actions.append(a.mid(9));
+    args.removeIf([](const QString &a) { return a.startsWith(QStringLiteral("--action=")); });
     QTemporaryDir dir;
     const QString path = args.isEmpty() ? dir.filePath(QStringLiteral("senet.fr3")) : args.first();
 
@@ -97,6 +103,11 @@ int main(int argc, char *argv[])
     }
     w.show();
     w.fitPageWidthUnlessKept();
+    QTimer::singleShot(300, &w, [&w, actions] {
+        for (const QString &name : actions)
+            if (QAction *a = w.action(name))
+                a->trigger();
+    });
     if (preview)
         QTimer::singleShot(500, &w, [&w] { w.preview(); });
     QObject::connect(&w, &DesignerWindow::closed, &app, &QApplication::quit);
