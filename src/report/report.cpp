@@ -117,10 +117,18 @@ private:
     double printBand(const Band &band, bool force = false, double dx = 0);
     const Band *childOf(const Band &band) const;
     void emitObjects(const QList<Object> &objects, double x0, double y0);
+    // How an item's height may follow its text.
+    struct Sizing
+    {
+        StretchMode mode = StretchMode::None;
+        bool grow = false;
+        bool shrink = false;
+    };
     QList<PreparedItem> buildItems(const QList<Object> &objects, double x0, double y0,
-                                   QList<StretchMode> *modes = nullptr);
-    // Grows the memos that stretch, moves what stands below them, returns the band's height.
-    static double stretch(QList<PreparedItem> &items, const QList<StretchMode> &modes, double bandTop,
+                                   QList<Sizing> *sizings = nullptr);
+    // Fits the memos that follow their text, moves what stands below them by as much, returns the
+    // band's height.
+    static double stretch(QList<PreparedItem> &items, const QList<Sizing> &sizings, double bandTop,
                           double height);
     const Band *find(Band::Kind kind) const;
     DataSet *dataSetFor(const QString &name) const;
@@ -324,14 +332,19 @@ double Layout::printBand(const Band &band, bool force, double dx)
         return m_page->leftMargin + pxToMm(band.left) + dx + (spansPage ? 0 : columnOffset());
     };
     double x0 = left();
-    const bool measured = band.stretched || band.canShrink;
+    const bool measured =
+        band.stretched || band.canShrink ||
+        std::any_of(band.objects.cbegin(), band.objects.cend(), [](const Object &o) { return o.canShrink; });
     double h = pxToMm(band.height);
     const auto stretched = [&] {
-        QList<StretchMode> modes;
-        QList<PreparedItem> items = buildItems(band.objects, x0, m_y, &modes);
-        if (!band.stretched)
-            modes.fill(StretchMode::None);
-        h = stretch(items, modes, m_y, pxToMm(band.height));
+        QList<Sizing> sizings;
+        QList<PreparedItem> items = buildItems(band.objects, x0, m_y, &sizings);
+        if (!band.stretched) {
+            // A band of fixed height leaves no room to grow into; shrinking needs none.
+            for (Sizing &z : sizings)
+                z = {StretchMode::None, false, z.shrink};
+        }
+        h = stretch(items, sizings, m_y, pxToMm(band.height));
         if (band.canShrink) {
             double bottom = m_y;
             for (const PreparedItem &item : std::as_const(items))
@@ -850,46 +863,55 @@ void Layout::emitObjects(const QList<Object> &objects, double x0, double y0)
     m_pages.last().items.append(buildItems(objects, x0, y0));
 }
 
-double Layout::stretch(QList<PreparedItem> &items, const QList<StretchMode> &modes, double bandTop,
+double Layout::stretch(QList<PreparedItem> &items, const QList<Sizing> &sizings, double bandTop,
                        double height)
 {
-    struct Growth
-    {
-        double bottom; // where the memo ended before it grew
-        double by;
-    };
-    QList<Growth> growths;
-    QList<bool> grown(items.size(), false);
-    for (int i = 0; i < items.size(); ++i) {
-        PreparedItem &item = items[i];
-        if (modes[i] != StretchMode::ActualHeight || item.kind != PreparedItem::Kind::Text)
+    const qsizetype n = items.size();
+    QList<double> by(n, 0); // how much each memo grew (below zero: shrank)
+    for (qsizetype i = 0; i < n; ++i) {
+        const PreparedItem &item = items[i];
+        if (item.kind != PreparedItem::Kind::Text || (!sizings[i].grow && !sizings[i].shrink))
             continue;
-        const double need = textHeightMm(item) + 2 * item.gapY;
-        if (need > item.rect.height()) {
-            growths.append({item.rect.bottom(), need - item.rect.height()});
-            item.rect.setHeight(need);
-            grown[i] = true;
+        // An empty memo that may shrink takes no room at all.
+        const double need = item.text.isEmpty() ? 0 : textHeightMm(item) + 2 * item.gapY;
+        if ((need > item.rect.height() && sizings[i].grow) ||
+            (need < item.rect.height() && sizings[i].shrink))
+            by[i] = need - item.rect.height();
+    }
+    // Top to bottom, each item moves by as much as the lowest edge above it moved, so that memos
+    // growing one under the other push each other down and a gap left by shrinking closes only
+    // where everything above it shrank.
+    QList<qsizetype> order(n);
+    for (qsizetype i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return items[a].rect.top() < items[b].rect.top(); });
+    QList<double> shift(n, 0);
+    for (qsizetype k = 0; k < n; ++k) {
+        const qsizetype i = order[k];
+        std::optional<double> moved;
+        for (qsizetype l = 0; l < k; ++l) {
+            const qsizetype j = order[l];
+            if (items[j].rect.bottom() <= items[i].rect.top() + 1e-6)
+                moved = std::max(moved.value_or(-1e300), shift[j] + by[j]);
         }
+        shift[i] = moved.value_or(0);
     }
     double bottom = bandTop + height;
-    for (int i = 0; i < items.size(); ++i) {
-        double shift = 0;
-        for (const Growth &g : std::as_const(growths)) {
-            if (!grown[i] && items[i].rect.top() >= g.bottom - 1e-6)
-                shift = std::max(shift, g.by);
-        }
-        items[i].rect.translate(0, shift);
+    for (qsizetype i = 0; i < n; ++i) {
+        items[i].rect.setHeight(items[i].rect.height() + by[i]);
+        items[i].rect.translate(0, shift[i]);
         bottom = std::max(bottom, items[i].rect.bottom());
     }
-    for (int i = 0; i < items.size(); ++i) {
-        if (modes[i] == StretchMode::MaxHeight)
+    for (qsizetype i = 0; i < n; ++i) {
+        if (sizings[i].mode == StretchMode::MaxHeight)
             items[i].rect.setBottom(bottom);
     }
     return bottom - bandTop;
 }
 
 QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, double y0,
-                                       QList<StretchMode> *modes)
+                                       QList<Sizing> *sizings)
 {
     QList<PreparedItem> out;
     for (const Object &o : objects) {
@@ -942,8 +964,9 @@ QList<PreparedItem> Layout::buildItems(const QList<Object> &objects, double x0, 
             applyHighlight(item, *o.highlight);
         }
         out.append(item);
-        if (modes)
-            modes->append(o.stretchMode);
+        if (sizings)
+            sizings->append(
+                {o.stretchMode, o.canGrow || o.stretchMode == StretchMode::ActualHeight, o.canShrink});
     }
     return out;
 }

@@ -122,6 +122,8 @@ struct Object
     double lineSpacing = 2; // px between lines, below each line's own height
     bool allowHtml = false; // <b>, <font color=...> and the like format the text
     std::optional<Highlight> highlight;
+    bool canGrow = false;   // taller to hold its text, where the band stretches
+    bool canShrink = false; // no taller than its text; what stands below it moves up
 
     // All drawn objects
     int frameTyp = 0; // frame bits

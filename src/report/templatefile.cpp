@@ -516,6 +516,8 @@ const QStringList &objectKnown()
                                   QStringLiteral("KeepAspectRatio"),
                                   QStringLiteral("Stretched"),
                                   QStringLiteral("StretchMode"),
+                                  QStringLiteral("CanGrow"),
+                                  QStringLiteral("CanShrink"),
                                   QStringLiteral("LineSpacing"),
                                   QStringLiteral("AllowHTMLTags"),
                                   QStringLiteral("Highlight.Condition"),
@@ -700,6 +702,8 @@ Object Reader::readObject(Object::Kind kind)
     o.gapX = number(a, "GapX", 2);
     o.gapY = number(a, "GapY", 1);
     o.stretchMode = enumValue(StretchModes, a, "StretchMode", StretchMode::None);
+    o.canGrow = boolean(a, "CanGrow", false);
+    o.canShrink = boolean(a, "CanShrink", false);
     o.lineSpacing = number(a, "LineSpacing", 2);
     o.allowHtml = boolean(a, "AllowHTMLTags", false);
     if (const auto c = a.value(QStringLiteral("Highlight.Condition")); c && !c->trimmed().isEmpty()) {
@@ -879,6 +883,8 @@ void writeObject(QXmlStreamWriter &w, const Object &o)
         s.number(QStringLiteral("GapX"), o.gapX, 2);
         s.number(QStringLiteral("GapY"), o.gapY, 1);
         s.enumeration(QStringLiteral("StretchMode"), StretchModes, o.stretchMode, StretchMode::None);
+        s.boolean(QStringLiteral("CanGrow"), o.canGrow, false);
+        s.boolean(QStringLiteral("CanShrink"), o.canShrink, false);
         s.number(QStringLiteral("LineSpacing"), o.lineSpacing, 2);
         s.boolean(QStringLiteral("AllowHTMLTags"), o.allowHtml, false);
         if (const auto &h = o.highlight) {

@@ -699,6 +699,116 @@ private slots:
         QCOMPARE(rows[4].page, 2);
     }
 
+    // A memo that may shrink is no taller than its text and what stands below it moves up; one
+    // that may grow takes its whole text where the band stretches; the band follows when it may
+    // shrink or stretch. Written to a file and read back, so that the flags survive a save.
+    void memoGrowsAndShrinks_data()
+    {
+        QTest::addColumn<bool>("memoGrow");
+        QTest::addColumn<bool>("memoShrink");
+        QTest::addColumn<bool>("bandStretched");
+        QTest::addColumn<bool>("bandShrink");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("memoFitsText"); // else it keeps its 30 mm box
+        QTest::addColumn<bool>("bandFollows");  // else it keeps its 35 mm
+        const QString shortText = QString::fromUtf8("Kadıköy");
+        const QString longText = QString::fromUtf8("Atatürk Caddesi Gül Sokak No 12 Daire 4 ").repeated(12);
+        QTest::newRow("shrinks, band shrinks") << false << true << false << true << shortText << true << true;
+        QTest::newRow("shrinks, band fixed") << false << true << false << false << shortText << true << false;
+        QTest::newRow("band shrinks, memo fixed")
+            << false << false << false << true << shortText << false << false;
+        QTest::newRow("empty memo takes no room")
+            << false << true << false << true << QString() << true << true;
+        QTest::newRow("long text keeps the box")
+            << false << true << false << true << longText << false << false;
+        QTest::newRow("grows, band stretched") << true << false << true << false << longText << true << true;
+        QTest::newRow("grows, band fixed") << true << false << false << false << longText << false << false;
+        QTest::newRow("both ways, short") << true << true << true << true << shortText << true << true;
+        QTest::newRow("both ways, long") << true << true << true << true << longText << true << true;
+    }
+    void memoGrowsAndShrinks()
+    {
+        QFETCH(bool, memoGrow);
+        QFETCH(bool, memoShrink);
+        QFETCH(bool, bandStretched);
+        QFETCH(bool, bandShrink);
+        QFETCH(QString, text);
+        QFETCH(bool, memoFitsText);
+        QFETCH(bool, bandFollows);
+        // Two rows of a 35 mm band: a 30 mm memo, 50 mm wide, and a 5 mm line of text under it.
+        const auto makeTemplate = [&](double memoMm) {
+            Template t = Template::makeDefault();
+            Band data = band(Band::Kind::MasterData, QStringLiteral("Data"), 100, 35);
+            data.rowCount = 2;
+            data.stretched = bandStretched;
+            data.canShrink = bandShrink;
+            Object memo;
+            memo.name = QStringLiteral("M");
+            memo.text = text;
+            memo.width = mmToPx(50);
+            memo.height = mmToPx(memoMm);
+            memo.canGrow = memoGrow;
+            memo.canShrink = memoShrink;
+            Object below;
+            below.name = QStringLiteral("Below");
+            below.text = QStringLiteral("alt");
+            below.top = mmToPx(30);
+            below.width = mmToPx(50);
+            below.height = mmToPx(5);
+            data.objects = {memo, below};
+            t.pages[0].bands = {data};
+            return t;
+        };
+        // The text's own height, from a memo of almost nothing that grows to hold it.
+        double textMm = 0;
+        if (!text.isEmpty()) {
+            Template probe = makeTemplate(0.5);
+            probe.pages[0].bands[0].stretched = true;
+            probe.pages[0].bands[0].canShrink = false;
+            probe.pages[0].bands[0].objects[0].canGrow = true;
+            probe.pages[0].bands[0].objects[0].canShrink = false;
+            Report r;
+            r.setTemplate(probe);
+            QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+            textMm = r.pages()[0].items[0].rect.height();
+        }
+        QVERIFY2(text.size() > 100 ? textMm > 35 : textMm < 10, qPrintable(QString::number(textMm)));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("uzayan.fr3"));
+        saveTemplateFile(path, makeTemplate(30));
+        Report r;
+        r.loadFromFile(path);
+        QCOMPARE(r.tmpl().pages[0].bands[0].objects[0].canGrow, memoGrow);
+        QCOMPARE(r.tmpl().pages[0].bands[0].objects[0].canShrink, memoShrink);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QList<QRectF> memos, belows;
+        for (const PreparedItem &item : r.pages()[0].items) {
+            if (item.objectName == QLatin1String("M"))
+                memos.append(item.rect);
+            else if (item.objectName == QLatin1String("Below"))
+                belows.append(item.rect);
+        }
+        QCOMPARE(memos.size(), 2);
+        QCOMPARE(belows.size(), 2);
+        const double top = r.tmpl().pages[0].topMargin;
+        const double memoMm = memoFitsText ? textMm : 30;
+        const double bandMm = bandFollows ? memoMm + 5 : 35;
+        for (int row = 0; row < 2; ++row) {
+            const double rowTop = top + row * bandMm;
+            const QString where = QStringLiteral("row %1: memo %2 + %3, below at %4")
+                                      .arg(row)
+                                      .arg(memos[row].top())
+                                      .arg(memos[row].height())
+                                      .arg(belows[row].top());
+            QVERIFY2(std::abs(memos[row].top() - rowTop) < 0.1, qPrintable(where));
+            QVERIFY2(std::abs(memos[row].height() - memoMm) < 0.1, qPrintable(where));
+            // The line under the memo keeps right under it, whichever way the memo went.
+            QVERIFY2(std::abs(belows[row].top() - (rowTop + memoMm)) < 0.1, qPrintable(where));
+            QVERIFY2(std::abs(belows[row].height() - 5) < 0.1, qPrintable(where));
+        }
+    }
+
     // A sheet of labels: each label's EAN-13 and QR code scan back to the row it was printed for.
     void labelSheetScans()
     {
