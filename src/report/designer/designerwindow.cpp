@@ -904,20 +904,8 @@ void DesignerWindow::onBandPerRow()
     const QStringList names = dataSetNames(m_sources);
     if (names.isEmpty())
         return;
-    // The last data set the objects show a field of: the rows, where the first ones name the whole.
-    QString proposed = names.last();
-    QList<ItemRef> refs = m_doc.selectedObjects();
-    if (refs.isEmpty()) {
-        for (int i = 0; i < m_doc.page().objects.size(); ++i)
-            refs.append({-1, i});
-    }
-    for (const QString &name : names) {
-        for (const ItemRef &r : refs) {
-            if (m_doc.object(r)->text.contains(QLatin1Char('[') + name + QLatin1Char('.'),
-                                               Qt::CaseInsensitive))
-                proposed = name;
-        }
-    }
+    // The application names its data sets from the whole to its rows: the last one gives the rows.
+    const QString proposed = names.last();
     auto *dialog = new RowDataSetDialog(names, proposed, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] { m_doc.bandPerRow(dialog->dataSet()); });
