@@ -1,5 +1,5 @@
 // Opens the designer (or its preview) on a small note form, to look at it as a user would under a
-// window manager: designer_look [--preview] [--action=NAME]... [file.fr3]; each action (by its
+// window manager: designer_look [--preview] [--per-row] [--action=NAME]... [file.fr3]; each action (by its
 // object name) is triggered once the window shows. Not a test; it runs until its window closes.
 #include "report/designer/designerwindow.h"
 #include "report/designer/designview.h"
@@ -61,6 +61,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool preview = args.removeAll(QStringLiteral("--preview")) > 0;
+    const bool perRow = args.removeAll(QStringLiteral("--per-row")) > 0; // one page per amount row
     QStringList actions;
     for (const QString &a : args.filter(QStringLiteral("--action=")))
         actions.append(a.mid(9));
@@ -100,6 +101,10 @@ int main(int argc, char *argv[])
         doc.dropField(QStringLiteral("[Fr_Senet.\"ADRES\"]"), QPointF(40, 65));
         doc.dropField(QStringLiteral("[Senet_Yazi]"), QPointF(40, 80));
         doc.setSelection({{-1, 2}});
+        if (perRow) {
+            doc.setSelection({});
+            doc.bandPerRow(QStringLiteral("Fr_Tutar"));
+        }
     }
     w.show();
     w.fitPageWidthUnlessKept();
