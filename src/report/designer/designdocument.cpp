@@ -1345,7 +1345,9 @@ double baselineOffsetMm(const Object &o)
     double ascent = 0;
     if (line.isValid()) {
         line.setLineWidth(1e6);
-        ascent = line.ascent();
+        // The renderer stands the baseline a whole 96 dpi pixel ascent below the line's top.
+        constexpr double UnitsPerPx = LayoutUnitsPerMm / PxPerMm;
+        ascent = std::round(line.ascent() / UnitsPerPx) * UnitsPerPx;
     }
     layout.endLayout();
     return pxToMm(o.gapY) + ascent / LayoutUnitsPerMm;

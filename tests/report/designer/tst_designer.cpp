@@ -858,7 +858,10 @@ private slots:
         dropField(w, QStringLiteral("BORCLU"), QPointF(30, 16));
         QCOMPARE(doc.selection(), Selection({{title, 0}}));
         const QPointF grab = doc.objectRect({title, 0}).center();
-        const double movedTop = std::round(doc.objectRect({title, 0}).top() + 16); // onto the 1 mm grid
+        // Where the mouse really goes, in whole screen pixels, and then onto the 1 mm grid.
+        const double mouse = w.view()->toMm(w.view()->toView(grab + QPointF(0, 16))).y() -
+                             w.view()->toMm(w.view()->toView(grab)).y();
+        const double movedTop = std::round(doc.objectRect({title, 0}).top() + mouse);
         QWidget *vp = w.view()->viewport();
         QTest::mousePress(vp, Qt::LeftButton, {}, w.view()->toView(grab));
         QTest::mouseMove(vp, w.view()->toView(grab + QPointF(0, 8)));
