@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -715,13 +716,19 @@ void Layout::printNode(const DataNode &n)
         }
         m_held.remove(rows.ds);
     };
-    // The outermost group that keeps together: where it began, to begin it again on a new page.
-    int keepLevel = -1;
-    int keepRow = 0;
-    int retriedRow = -1;
-    bool resumed = false; // back at a group's first row: what ended before it has printed
-    QVariantList keepPrev;
-    Mark keepMark;
+    // Each open group that keeps together: where its row began (before any heading of that row),
+    // to begin it again on a new page.
+    struct Keep
+    {
+        int row = 0;
+        QVariantList prev;
+        Mark mark;
+    };
+    QList<std::optional<Keep>> keeps(groups);
+    // A group is begun again only once, so that one taller than a page splits; beginning an outer
+    // group again gives the groups inside it another chance.
+    QSet<std::pair<int, int>> retried; // level, row
+    bool resumed = false;              // back at a group's first row: what ended before it has printed
     // The last row's start, to take it over to the footer's page.
     const bool keepFooter = band.keepFooter && n.footer && n.footer->visible;
     int footerRow = -1;
@@ -760,15 +767,21 @@ void Layout::printNode(const DataNode &n)
         }
         if (!prev.isEmpty() && changed < groups && !std::exchange(resumed, false)) {
             endGroups(changed);
-            if (keepLevel >= changed) {
-                // The group broke across pages: start it on a fresh page, once.
-                const bool broke = m_pages.size() > keepMark.pages && keepMark.body;
-                keepLevel = -1;
-                if (broke && retriedRow != keepRow) {
-                    retriedRow = keepRow;
-                    restart(keepMark, keepRow, keepPrev);
+            // A group that broke across pages starts on a fresh page; the outermost first, as it
+            // takes the ones inside along.
+            std::optional<Keep> again;
+            for (int k = changed; k < groups && !again; ++k) {
+                const std::optional<Keep> keep = std::exchange(keeps[k], std::nullopt);
+                if (!keep || !keep->mark.body || m_pages.size() <= keep->mark.pages ||
+                    retried.contains({k, keep->row}))
                     continue;
-                }
+                retried.insert({k, keep->row});
+                retried.removeIf([k](const std::pair<int, int> &r) { return r.first > k; });
+                again = keep;
+            }
+            if (again) {
+                restart(again->mark, again->row, again->prev);
+                continue;
             }
         }
         if (end) {
@@ -785,17 +798,17 @@ void Layout::printNode(const DataNode &n)
             footerRow = rows.index;
             footerPrev = prev;
         }
-        if (changed < groups)
+        if (changed < groups) {
             column = 0; // a group begins on a line of its own
+            const Mark before = mark();
+            for (int k = changed; k < groups; ++k) {
+                if (n.groupHeaders[k]->keepTogether)
+                    keeps[k] = Keep{rows.index, prev, before};
+            }
+        }
         for (int k = changed; k < groups; ++k) {
             const Band *gh = n.groupHeaders[k];
-            if (gh->keepTogether && keepLevel < 0) {
-                keepLevel = k;
-                keepRow = rows.index;
-                keepPrev = prev;
-                keepMark = mark();
-            }
-            if (gh->startNewPage && !prev.isEmpty())
+            if (gh->startNewPage && !prev.isEmpty() && m_bodyOnPage)
                 newPage(false);
             gatherAhead(n, k, rows, cur);
             printBand(*gh);

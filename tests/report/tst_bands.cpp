@@ -362,6 +362,107 @@ private slots:
                  QStringLiteral("Sayfa %1").arg(pages));
     }
 
+    // Groups inside groups: an inner group that keeps together and would break moves to the next
+    // page, its heading with it (and the outer heading too when both begin on that row, so that
+    // no heading is left alone); an outer group that keeps together takes its inner groups along;
+    // a group taller than a page splits. 80 mm a page: the page header 10, headings and rows 10.
+    void nestedKeepTogether_data()
+    {
+        QTest::addColumn<bool>("outerKeep");
+        QTest::addColumn<bool>("innerKeep");
+        QTest::addColumn<QStringList>("groups"); // outer/inner:rows
+        QTest::addColumn<QList<int>>("outerPages");
+        QTest::addColumn<QList<int>>("innerPages");
+        QTest::addColumn<int>("pages");
+        const QStringList twoInner = {QStringLiteral("X/a:3"), QStringLiteral("X/b:3")};
+        // X 20, a 30, rows to 70, b 70, one row to 90: b breaks.
+        QTest::newRow("inner kept: moves")
+            << false << true << twoInner << QList<int>{1} << QList<int>{1, 2} << 2;
+        QTest::newRow("inner not kept: splits")
+            << false << false << twoInner << QList<int>{1} << QList<int>{1, 1} << 2;
+        // b of 8 rows is taller than the 70 mm under a page header: tried on page 2, then split.
+        QTest::newRow("inner too tall: splits once moved")
+            << false << true << QStringList{QStringLiteral("X/a:3"), QStringLiteral("X/b:8")} << QList<int>{1}
+            << QList<int>{1, 2} << 3;
+        // Y and b begin on the same row: keeping b takes Y's heading along.
+        const QStringList twoOuter = {QStringLiteral("X/a:2"), QStringLiteral("Y/b:4")};
+        QTest::newRow("inner kept: outer heading along")
+            << false << true << twoOuter << QList<int>{1, 2} << QList<int>{1, 2} << 2;
+        QTest::newRow("both kept") << true << true << twoOuter << QList<int>{1, 2} << QList<int>{1, 2} << 2;
+        QTest::newRow("outer kept only")
+            << true << false << twoOuter << QList<int>{1, 2} << QList<int>{1, 2} << 2;
+        QTest::newRow("none kept") << false << false << twoOuter << QList<int>{1, 1} << QList<int>{1, 1} << 2;
+        // X (10 + 50 + 50) is taller than a page: it splits, but each inner group keeps together.
+        const QStringList tallOuter = {QStringLiteral("W/c:1"), QStringLiteral("X/a:4"),
+                                       QStringLiteral("X/b:4")};
+        QTest::newRow("outer too tall, inner kept")
+            << true << true << tallOuter << QList<int>{1, 2} << QList<int>{1, 2, 3} << 3;
+        QTest::newRow("outer too tall, inner not kept")
+            << true << false << tallOuter << QList<int>{1, 2} << QList<int>{1, 2, 2} << 3;
+    }
+    void nestedKeepTogether()
+    {
+        QFETCH(bool, outerKeep);
+        QFETCH(bool, innerKeep);
+        QFETCH(QStringList, groups);
+        QFETCH(QList<int>, outerPages);
+        QFETCH(QList<int>, innerPages);
+        QFETCH(int, pages);
+        QList<QVariantList> data;
+        QStringList outerNames, innerNames, values;
+        for (const QString &g : groups) {
+            const QString outer = g.section(QLatin1Char('/'), 0, 0);
+            const QString inner = g.section(QLatin1Char('/'), 1).section(QLatin1Char(':'), 0, 0);
+            if (outerNames.isEmpty() || outerNames.last() != outer)
+                outerNames.append(outer);
+            innerNames.append(inner);
+            for (int i = 0; i < g.section(QLatin1Char(':'), 1).toInt(); ++i) {
+                data.append({outer, inner, int(data.size()) + 1});
+                values.append(QString::number(data.size()));
+            }
+        }
+        MemoryDataSet rows({QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("V")}, data);
+        Template t = Template::makeDefault();
+        Page &page = t.pages[0];
+        page.paperHeight = 100;
+        Band outer =
+            band(Band::Kind::GroupHeader, QStringLiteral("GO"), 100, 10, QStringLiteral("[D.\"G\"]"));
+        outer.condition = QStringLiteral("D.\"G\"");
+        outer.keepTogether = outerKeep;
+        Band inner =
+            band(Band::Kind::GroupHeader, QStringLiteral("GI"), 150, 10, QStringLiteral("[D.\"H\"]"));
+        inner.condition = QStringLiteral("D.\"H\"");
+        inner.keepTogether = innerKeep;
+        Band rowBand =
+            band(Band::Kind::MasterData, QStringLiteral("Data"), 200, 10, QStringLiteral("[D.\"V\"]"));
+        rowBand.dataSet = QStringLiteral("D");
+        page.bands = {
+            band(Band::Kind::PageHeader, QStringLiteral("PH"), 0, 10, QStringLiteral("Sayfa [Page#]")),
+            rowBand, inner, outer};
+        Report r;
+        r.setTemplate(t);
+        r.setDataSet(QStringLiteral("D"), &rows);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QCOMPARE(r.pages().size(), pages);
+        // Each heading once, each row once and in order, whatever moved.
+        const QList<Printed> outers = printed(r, {QStringLiteral("GOText")});
+        const QList<Printed> inners = printed(r, {QStringLiteral("GIText")});
+        QCOMPARE(textsOf(outers), outerNames);
+        QCOMPARE(textsOf(inners), innerNames);
+        QCOMPARE(textsOf(printed(r, {QStringLiteral("DataText")})), values);
+        QList<int> onPage;
+        for (const Printed &p : outers)
+            onPage.append(p.page);
+        QCOMPARE(onPage, outerPages);
+        onPage.clear();
+        for (const Printed &p : inners)
+            onPage.append(p.page);
+        QCOMPARE(onPage, innerPages);
+        // Nothing below the page's foot.
+        for (const Printed &p : printed(r))
+            QVERIFY2(p.top < 90 - 1e-6, qPrintable(p.text + QString::number(p.top)));
+    }
+
     // A group running over pages has its heading again under each page header when asked.
     void reprintOnNewPage_data()
     {
