@@ -65,6 +65,8 @@ public:
                                       QLocale(QLocale::Turkish).toString(MaxTextChars)));
             // The reader lists these among what will not print as designed.
             o.font.height = std::clamp(o.font.height, -MaxFontPx, MaxFontPx);
+            if (o.highlight)
+                o.highlight->font.height = std::clamp(o.highlight->font.height, -MaxFontPx, MaxFontPx);
         }
     }
 

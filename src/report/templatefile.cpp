@@ -230,6 +230,7 @@ private:
     Attributes attributes(const QStringList &known);
     double number(const Attributes &a, const char *name, double def) const;
     int integer(const Attributes &a, const char *name, int def) const;
+    int fontHeight(const Attributes &a, const char *name, int def) const;
     bool boolean(const Attributes &a, const char *name, bool def) const;
     QColor color(const Attributes &a, const char *name, const QColor &def) const;
     template <typename E, size_t N>
@@ -290,6 +291,14 @@ int Reader::integer(const Attributes &a, const char *name, int def) const
     if (v < -2147483648.0 || v > 4294967295.0)
         fail(tr("%1 değeri \"%2\" aralık dışında.").arg(QLatin1String(name), *a.value(QLatin1String(name))));
     return int(qint64(v));
+}
+
+// Taken as the number it is (4294967295 is no -1 here) and brought within what any paper needs;
+// the print warnings name it.
+int Reader::fontHeight(const Attributes &a, const char *name, int def) const
+{
+    const double v = number(a, name, def);
+    return int(std::clamp(v, double(-limits::MaxFontPx), double(limits::MaxFontPx)));
 }
 
 bool Reader::boolean(const Attributes &a, const char *name, bool def) const
@@ -672,7 +681,7 @@ Object Reader::readObject(Object::Kind kind)
     o.height = number(a, "Height", 0);
     o.text = a.value(QStringLiteral("Text")).value_or(QString());
     o.font.name = a.value(QStringLiteral("Font.Name")).value_or(o.font.name);
-    o.font.height = integer(a, "Font.Height", o.font.height);
+    o.font.height = fontHeight(a, "Font.Height", o.font.height);
     o.font.style = integer(a, "Font.Style", 0);
     o.font.color = color(a, "Font.Color", Qt::black);
     o.frameTyp = integer(a, "Frame.Typ", 0);
@@ -714,7 +723,7 @@ Object Reader::readObject(Object::Kind kind)
         h.applyFrame = boolean(a, "Highlight.ApplyFrame", false);
         h.visible = boolean(a, "Highlight.Visible", true);
         h.font.name = a.value(QStringLiteral("Highlight.Font.Name")).value_or(h.font.name);
-        h.font.height = integer(a, "Highlight.Font.Height", h.font.height);
+        h.font.height = fontHeight(a, "Highlight.Font.Height", h.font.height);
         h.font.style = integer(a, "Highlight.Font.Style", 0);
         h.font.color = color(a, "Highlight.Font.Color", h.font.color);
         // Older templates give the fill as Highlight.Color.

@@ -2,6 +2,7 @@
 
 #include "report/barcode.h"
 #include "report/limits.h"
+#include "report/templatefile.h"
 
 #include <QRegularExpression>
 
@@ -180,11 +181,12 @@ void PrintWarnings::attributes(const QString &tag, const Attributes &a, qint64 l
               tag != bandKindTag(Band::Kind::Header))))
             unsupported = true;
         if (category == Category::Object &&
-            name.compare(QLatin1String("Font.Height"), Qt::CaseInsensitive) == 0) {
-            const double v = value.trimmed().toDouble();
-            if (std::abs(v) > limits::MaxFontPx)
-                add(line, tr("%1 — Font.Height=\"%2\" çok büyük; %3 piksel olarak basılacak.")
-                              .arg(who(tag, a), value)
+            (name.compare(QLatin1String("Font.Height"), Qt::CaseInsensitive) == 0 ||
+             name.compare(QLatin1String("Highlight.Font.Height"), Qt::CaseInsensitive) == 0)) {
+            // Read as the reader reads it, so that what is said here is what prints.
+            if (const auto v = parseNumber(value); v && std::abs(*v) > limits::MaxFontPx)
+                add(line, tr("%1 — %2=\"%3\" çok büyük; %4 piksel olarak basılacak.")
+                              .arg(who(tag, a), name, value)
                               .arg(limits::MaxFontPx));
         }
         const bool barcode =

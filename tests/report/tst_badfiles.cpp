@@ -247,6 +247,18 @@ private slots:
         row("font of -2147483648 pixels", oneBand({}, QStringLiteral("Font.Height=\"-2147483648\"")), 2,
             "Satır 5: \"M\" (TfrxMemoView) — Font.Height=\"-2147483648\" çok büyük; 1000 piksel olarak "
             "basılacak.");
+        // Past the signed 32 bits: read as the number written, not wrapped round to a tiny font.
+        row("font of 4294967295 pixels", oneBand({}, QStringLiteral("Font.Height=\"4294967295\"")), 2,
+            "Satır 5: \"M\" (TfrxMemoView) — Font.Height=\"4294967295\" çok büyük; 1000 piksel olarak "
+            "basılacak.");
+        row("font of -5000000000 pixels", oneBand({}, QStringLiteral("Font.Height=\"-5000000000\"")), 2,
+            "Satır 5: \"M\" (TfrxMemoView) — Font.Height=\"-5000000000\" çok büyük; 1000 piksel olarak "
+            "basılacak.");
+        row("highlight font of 4294967295 pixels",
+            oneBand({}, QStringLiteral("Highlight.Condition=\"True\" Highlight.Font.Height=\"4294967295\"")),
+            2,
+            "Satır 5: \"M\" (TfrxMemoView) — Highlight.Font.Height=\"4294967295\" çok büyük; 1000 piksel "
+            "olarak basılacak.");
         row("cut short", oneBand({}, {}).left(120), 0, "XML yapısı bozuk (belge yarıda bitiyor).");
         row("tags crossed", "<TfrxReport><TfrxReportPage></TfrxReport>", 0,
             "XML yapısı bozuk (açılış ve kapanış etiketleri uyuşmuyor).");
