@@ -910,6 +910,44 @@ private slots:
         }
     }
 
+    // Memos that grow one under the other push each other down, and what stands under both moves
+    // by both growths; the next row begins under all of it.
+    void memosGrowingOneUnderAnother()
+    {
+        Template t = Template::makeDefault();
+        Band data = band(Band::Kind::MasterData, QStringLiteral("Data"), 100, 15);
+        data.rowCount = 2;
+        data.stretched = true;
+        const QString longText = QString::fromUtf8("Atatürk Caddesi Gül Sokak No 12 Daire 4 ").repeated(4);
+        for (int i = 0; i < 3; ++i) {
+            Object o;
+            o.name = QStringLiteral("M%1").arg(i);
+            o.text = i < 2 ? longText : QStringLiteral("alt");
+            o.top = mmToPx(5 * i);
+            o.width = mmToPx(50);
+            o.height = mmToPx(5);
+            o.canGrow = i < 2;
+            data.objects.append(o);
+        }
+        t.pages[0].bands = {data};
+        Report r;
+        r.setTemplate(t);
+        QVERIFY2(r.prepare(), qPrintable(r.errorText()));
+        QList<QRectF> rects;
+        for (const PreparedItem &item : r.pages()[0].items)
+            rects.append(item.rect);
+        QCOMPARE(rects.size(), 6);
+        for (int row = 0; row < 2; ++row) {
+            const QRectF a = rects[3 * row], b = rects[3 * row + 1], c = rects[3 * row + 2];
+            QVERIFY2(a.height() > 10 && b.height() > 10, qPrintable(QString::number(a.height())));
+            QVERIFY2(std::abs(b.top() - a.bottom()) < 0.1, qPrintable(QString::number(b.top())));
+            QVERIFY2(std::abs(c.top() - b.bottom()) < 0.1, qPrintable(QString::number(c.top())));
+            QVERIFY2(std::abs(c.height() - 5) < 0.1, qPrintable(QString::number(c.height())));
+            if (row == 1)
+                QVERIFY2(std::abs(a.top() - rects[2].bottom()) < 0.1, qPrintable(QString::number(a.top())));
+        }
+    }
+
     // A sheet of labels: each label's EAN-13 and QR code scan back to the row it was printed for.
     void labelSheetScans()
     {
