@@ -800,10 +800,13 @@ void Layout::printNode(const DataNode &n)
         }
         if (changed < groups) {
             column = 0; // a group begins on a line of its own
-            const Mark before = mark();
+            std::optional<Mark> before;
             for (int k = changed; k < groups; ++k) {
-                if (n.groupHeaders[k]->keepTogether)
-                    keeps[k] = Keep{rows.index, prev, before};
+                if (!n.groupHeaders[k]->keepTogether)
+                    continue;
+                if (!before)
+                    before = mark();
+                keeps[k] = Keep{rows.index, prev, *before};
             }
         }
         for (int k = changed; k < groups; ++k) {
