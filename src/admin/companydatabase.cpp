@@ -127,11 +127,11 @@ void copyLocal(const QString &source, const QString &target)
         fail(source, errno, Side::Template);
 
     // A name of its own, so that two desktops copying at once never write into one file.
-    const QByteArray partial = QFile::encodeName(QStringLiteral("%1.kopya.%2.%3")
-                                                     .arg(target)
-                                                     .arg(::getpid())
-                                                     .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                          QLatin1Char('0')));
+    const QByteArray partial =
+        QFile::encodeName(QStringLiteral("%1.kopya.%2.%3")
+                              .arg(target)
+                              .arg(::getpid())
+                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     Fd out{::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0666)};
     if (out.fd < 0)
         fail(target, errno, Side::Target);

@@ -335,8 +335,9 @@ E Reader::enumValue(const EnumName<E> (&names)[N], const Attributes &a, const ch
         m_warnings.append(tr("Satır %1: %2 değeri \"%3\" tanınmadı; varsayılan kullanılıyor.")
                               .arg(m_xml.lineNumber())
                               .arg(QLatin1String(name), *text));
-        m_print.add(m_xml.lineNumber(),
-                    tr("%1 değeri \"%2\" tanınmadı; varsayılan kullanılıyor.").arg(QLatin1String(name), *text));
+        m_print.add(
+            m_xml.lineNumber(),
+            tr("%1 değeri \"%2\" tanınmadı; varsayılan kullanılıyor.").arg(QLatin1String(name), *text));
         return def;
     }
     return *v;
@@ -364,8 +365,8 @@ QString Reader::captureRaw()
 
 void Reader::unknownElement(const QString &where)
 {
-    m_print.unknownElement(where, m_xml.name().toString(), m_xml.attributes().value(QLatin1String("Name")).toString(),
-                           m_xml.lineNumber());
+    m_print.unknownElement(where, m_xml.name().toString(),
+                           m_xml.attributes().value(QLatin1String("Name")).toString(), m_xml.lineNumber());
     m_warnings.append(tr("Satır %1: %2 içindeki \"%3\" öğesi tanınmıyor; dosyada korunuyor.")
                           .arg(m_xml.lineNumber())
                           .arg(where, m_xml.name().toString()));
