@@ -304,7 +304,8 @@ private slots:
         changed.pages[0].bands[0].objects[0].lineSpacing = 3.5;
         const QByteArray xml = writeTemplate(changed);
         QList<double> again;
-        for (const Object &o : readTemplate(xml, QStringLiteral("a.fr3")).tmpl.pages[0].bands[0].objects)
+        const LoadedTemplate read = readTemplate(xml, QStringLiteral("a.fr3"));
+        for (const Object &o : read.tmpl.pages[0].bands[0].objects)
             again.append(o.lineSpacing);
         QCOMPARE(again, QList<double>({3.5, 6, 2, 0, 2}));
         QCOMPARE(xml.count("LineSpacing="), 3);
@@ -554,8 +555,9 @@ private slots:
         changed.pages[0].bands[0].objects[0].allowHtml = false;
         changed.pages[0].bands[0].objects[3].allowHtml = true;
         allowed.clear();
-        for (const Object &o :
-             readTemplate(writeTemplate(changed), QStringLiteral("a.fr3")).tmpl.pages[0].bands[0].objects)
+        // Held in a variable: a range over a member of a temporary outlives the temporary.
+        const LoadedTemplate again = readTemplate(writeTemplate(changed), QStringLiteral("a.fr3"));
+        for (const Object &o : again.tmpl.pages[0].bands[0].objects)
             allowed.append(o.allowHtml);
         QCOMPARE(allowed, QList<bool>({false, true, true, true}));
     }

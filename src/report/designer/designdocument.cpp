@@ -1298,9 +1298,10 @@ ScanLines findScanLines(const QImage &paper, const QSizeF &paperMm)
                 }
             }
             for (const auto &[from, to] : current) {
-                const bool continues = std::any_of(previous.begin(), previous.end(), [&](const auto &r) {
-                    return std::abs(r.first - from) <= maxGap && std::abs(r.second - to) <= maxGap;
-                });
+                const bool continues =
+                    std::any_of(previous.begin(), previous.end(), [&, from = from, to = to](const auto &r) {
+                        return std::abs(r.first - from) <= maxGap && std::abs(r.second - to) <= maxGap;
+                    });
                 if (continues)
                     continue;
                 if (horizontal)
