@@ -47,9 +47,9 @@ class TestSessionEnd : public QObject
     }
 
     // The window with this title, once it is shown and has the focus.
-    static bool waitForWindow(const QString &title)
+    static bool waitForWindow(const QString &title, int tenths = 150)
     {
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < tenths; ++i) {
             QProcess p;
             p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                 QStringLiteral("--name"), QLatin1Char('^') + title + u'$'});
@@ -138,9 +138,15 @@ private slots:
             QVERIFY(waitForWindow(appinfo::Caption));
         }
         if (stage == QLatin1String("senet")) {
-            // The first of the main window's buttons has the focus: "Yeni Senet Basım (Tekli)".
-            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
-            QVERIFY(waitForWindow(QStringLiteral("Senet İşlemler")));
+            // The first of the main window's buttons has the focus: "Yeni Senet Basım (Tekli)". On a
+            // loaded machine the key may still reach the closing login window: then again.
+            bool opened = false;
+            for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+                QVERIFY(waitForWindow(appinfo::Caption));
+                QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+                opened = waitForWindow(QStringLiteral("Senet İşlemler"), 100);
+            }
+            QVERIFY(opened);
         }
 
         QElapsedTimer clock;
