@@ -9,6 +9,8 @@
 #include "report/templatefile.h"
 #include "ui/grid.h"
 
+#include "pdfwords.h"
+
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -61,32 +63,8 @@ void standOn(const QString &aciklama)
     QVERIFY(Frm_DataModule->Tbl_Sablon->locate(u"ACIKLAMA"_qs, aciklama));
 }
 
-struct Word
-{
-    QString text;
-    QRectF box; // mm
-};
-
-// The words of a PDF page with their boxes, as poppler reads them back.
-QList<Word> pdfWords(const QString &pdf, int page = 1)
-{
-    QProcess p;
-    p.start(u"pdftotext"_qs,
-            {u"-bbox"_qs, u"-f"_qs, QString::number(page), u"-l"_qs, QString::number(page), pdf, u"-"_qs});
-    p.waitForFinished();
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Word> words;
-    constexpr double mmPerPt = 25.4 / 72;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    for (auto it = re.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        words.append({m.captured(5).replace(u"&amp;"_qs, u"&"_qs),
-                      QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPt,
-                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPt)});
-    }
-    return words;
-}
+using pdftest::pdfWords;
+using pdftest::Word;
 
 // Words standing on one line (tops within 1 mm), left to right, joined by single blanks.
 struct Line

@@ -6,6 +6,8 @@
 #include "report/richtext.h"
 #include "report/templatefile.h"
 
+#include "pdfwords.h"
+
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,36 +25,8 @@ QString fixture(const char *name)
     return QStringLiteral(FIXTURES "/") + QLatin1String(name);
 }
 
-struct Word
-{
-    QString text;
-    QRectF box; // mm
-};
-
-// The words of a PDF page with their boxes, as poppler sees them.
-QList<Word> pdfWords(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Word> words;
-    constexpr double mmPerPt = 25.4 / 72;
-    for (auto it = re.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPt,
-                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPt);
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.append({text, box});
-    }
-    return words;
-}
+using pdftest::pdfWords;
+using pdftest::Word;
 
 // The fonts a PDF embeds, as pdffonts names them.
 QStringList pdfFonts(const QString &pdf)
@@ -102,7 +76,7 @@ struct Rendered
             qFatal("%s", qPrintable(report.errorText()));
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         exportPdf(report.pages(), pdf);
-        words = pdfWords(pdf);
+        words = pdfWords(pdf, 0);
         fonts = pdfFonts(pdf);
     }
     const PreparedItem *item(const QString &name) const
@@ -651,7 +625,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("v.pdf"));
         exportPdf(r.pages(), pdf);
-        const QList<Word> words = pdfWords(pdf);
+        const QList<Word> words = pdfWords(pdf, 0);
         QCOMPARE(texts(words).count(QString::fromUtf8("Küçük")), 1);
 
         constexpr double px = 8;

@@ -8,6 +8,8 @@
 #include "report/report.h"
 #include "report/templatefile.h"
 
+#include "pdfwords.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -26,38 +28,8 @@ QString fixture(const char *name)
     return QStringLiteral(FIXTURES "/") + QLatin1String(name);
 }
 
-struct Word
-{
-    QString text;
-    QRectF box; // mm
-};
-
-// The words of a PDF page with their boxes, as poppler sees them.
-QList<Word> pdfWords(const QString &pdf, int page = 1)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-             QString::number(page), pdf, QStringLiteral("-")});
-    p.waitForFinished();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Word> words;
-    constexpr double mmPerPt = 25.4 / 72;
-    for (auto it = re.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPt,
-                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPt);
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
-            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-            .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-        words.append({text, box});
-    }
-    return words;
-}
+using pdftest::pdfWords;
+using pdftest::Word;
 
 const Word *findWord(const QList<Word> &words, const QString &text)
 {
