@@ -53,6 +53,17 @@ QString tr(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// The answer row of the designer's small dialogs: the given caption and "Vazgeç".
+void addButtons(QDialog *dialog, QFormLayout *form, const QString &ok)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(ok);
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    form->addRow(buttons);
+}
+
 const QString ObjectsMime = QStringLiteral("application/x-pagrimo-report-objects");
 
 // The designer's entries of the engine's settings file.
@@ -90,12 +101,7 @@ public:
         form->addRow(tr("Soldan"), m_x);
         form->addRow(tr("Üstten"), m_y);
         form->addRow(tr("Genişlik"), m_width);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Ok)->setText(tr("Tamam"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
+        addButtons(this, form, tr("Tamam"));
     }
     ScanPlacement placement() const { return {m_x->value(), m_y->value(), m_width->value()}; }
 
@@ -140,12 +146,7 @@ public:
         form->addRow(tr("2. işaret, görünen:"), new QLabel(at(seen2)));
         form->addRow(tr("2. işaret, soldan"), m_x2);
         form->addRow(tr("2. işaret, üstten"), m_y2);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Ok)->setText(tr("Tamam"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
+        addButtons(this, form, tr("Tamam"));
     }
     QPointF real1() const { return {m_x1->value(), m_y1->value()}; }
     QPointF real2() const { return {m_x2->value(), m_y2->value()}; }
@@ -192,12 +193,7 @@ public:
         form->addRow(tr("Gruplama alanı"), m_condition);
         connect(m_kinds, &QListWidget::currentRowChanged, this, &BandDialog::update);
         connect(m_kinds, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Ok)->setText(tr("Ekle"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
+        addButtons(this, form, tr("Ekle"));
         update();
     }
     Band::Kind kind() const { return Band::Kind(m_kinds->currentItem()->data(Qt::UserRole).toInt()); }
@@ -234,12 +230,7 @@ public:
         m_names->addItems(names);
         m_names->setCurrentText(proposed);
         form->addRow(tr("Veri kümesi"), m_names);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Ok)->setText(tr("Tamam"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Vazgeç"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
+        addButtons(this, form, tr("Tamam"));
     }
     QString dataSet() const { return m_names->currentText(); }
 
